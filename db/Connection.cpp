@@ -1,0 +1,295 @@
+#include "db/Connection.h"
+
+#include "db/DbError.h"
+#include "db/Dialect.h"
+#include "db/Schema.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace sv::db {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("sv-db-%1").arg(counter.fetchAndAddOrdered(1));
+}
+
+template<typename Handle>
+Handle nativeHandle(const QSqlDatabase &db, const char *typeName)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<Handle const *>(v.constData());
+}
+
+} // namespace
+
+Connection::Connection(Engine engine, Address address, QString connectionName)
+    : m_engine(engine)
+    , m_address(std::move(address))
+    , m_name(std::move(connectionName))
+{
+}
+
+Connection::~Connection()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+std::unique_ptr<Connection> Connection::open(const QString &address, const OpenOptions &options)
+{
+    return open(Address::parse(address), options);
+}
+
+std::unique_ptr<Connection> Connection::open(const Address &address, const OpenOptions &options)
+{
+    std::unique_ptr<Connection> c(new Connection(address.engine, address, nextConnectionName()));
+    if (address.engine == Engine::Sqlite) {
+        const bool exists = QFileInfo::exists(address.path);
+        if (!exists && !options.createIfMissing)
+            throw DbError(ErrorCode::CannotConnect, QStringLiteral("Meet database file not found: %1").arg(address.path));
+        c->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->m_name);
+        c->m_db.setDatabaseName(address.path);
+        // Waits for the scoring program's write lock instead of failing at once.
+        c->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!c->m_db.open())
+            throw DbError(ErrorCode::CannotConnect, c->m_db.lastError().text());
+        c->prepareSqlite();
+        // A file that is not a database only shows itself on first read.
+        QSqlQuery q(c->m_db);
+        if (!q.exec(QStringLiteral("select count(*) from sqlite_master")))
+            throw DbError(ErrorCode::NotADatabase,
+                          QStringLiteral("%1 is not a meet database: %2").arg(address.path, q.lastError().text()));
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            throw DbError(ErrorCode::CannotConnect, q.lastError().text());
+    } else {
+        c->m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->m_name);
+        c->m_db.setHostName(address.host);
+        c->m_db.setPort(address.port);
+        c->m_db.setDatabaseName(address.database);
+        // No user or password here: libpq takes them from the environment,
+        // the login name, the password file or the service file.
+        c->m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=Skyvane")
+                                      .arg(qMax(1, options.connectTimeoutSec)));
+        if (!c->m_db.open())
+            throw DbError(ErrorCode::CannotConnect, c->m_db.lastError().text().trimmed(),
+                          c->m_db.lastError().nativeErrorCode());
+    }
+    return c;
+}
+
+std::unique_ptr<Connection> Connection::openInMemory()
+{
+    Address a;
+    a.engine = Engine::Sqlite;
+    a.path = QStringLiteral(":memory:");
+    std::unique_ptr<Connection> c(new Connection(Engine::Sqlite, a, nextConnectionName()));
+    c->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->m_name);
+    c->m_db.setDatabaseName(a.path);
+    if (!c->m_db.open())
+        throw DbError(ErrorCode::CannotConnect, c->m_db.lastError().text());
+    c->prepareSqlite();
+    return c;
+}
+
+void Connection::prepareSqlite()
+{
+    // SQLite reads a double-quoted name that matches no column as a string;
+    // turn that off so a misspelt column is an error here as on the server.
+    if (sqlite3 *h = nativeHandle<sqlite3 *>(m_db, "sqlite3*")) {
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    } else {
+        throw DbError(ErrorCode::General, QStringLiteral("No native SQLite handle"));
+    }
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+        throw DbError(ErrorCode::General, q.lastError().text());
+}
+
+QString Connection::describe() const
+{
+    if (m_engine == Engine::Sqlite)
+        return QStringLiteral("SQLite file %1").arg(m_address.path);
+    return QStringLiteral("PostgreSQL server %1:%2, database %3").arg(m_address.host).arg(m_address.port).arg(m_address.database);
+}
+
+bool Connection::isAlive() const
+{
+    if (!m_db.isOpen())
+        return false;
+    if (m_engine == Engine::Postgres) {
+        PGconn *h = nativeHandle<PGconn *>(m_db, "PGconn*");
+        return h && PQstatus(h) == CONNECTION_OK;
+    }
+    return m_address.path == QLatin1String(":memory:") || QFileInfo::exists(m_address.path);
+}
+
+void Connection::checkAlive() const
+{
+    if (!isAlive())
+        throw DbError(ErrorCode::LostConnection,
+                      QStringLiteral("The connection to the meet database was lost (%1)").arg(describe()));
+}
+
+void Connection::fail(const QSqlError &error, const QString &sql) const
+{
+    // A server that went away fails one statement with an error and then
+    // reports the session closed; later statements fail with no text at all.
+    checkAlive();
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The statement failed without a reason");
+    throw DbError(ErrorCode::Statement, QStringLiteral("%1\n%2").arg(text, sql.trimmed()), error.nativeErrorCode());
+}
+
+void Connection::run(QSqlQuery &q, const QString &sql, const Params &params) const
+{
+    checkAlive();
+    const QString adapted = adaptSql(sql, m_engine);
+    q.setForwardOnly(true);
+    bool ok = false;
+    if (params.isEmpty()) {
+        ok = q.exec(adapted);
+    } else {
+        if (!q.prepare(adapted))
+            fail(q.lastError(), adapted);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        ok = q.exec();
+    }
+    if (!ok)
+        fail(q.lastError(), adapted);
+}
+
+void Connection::exec(const QString &sql, const Params &params)
+{
+    QSqlQuery q(m_db);
+    run(q, sql, params);
+}
+
+ResultSet Connection::select(const QString &sql, const Params &params)
+{
+    QSqlQuery q(m_db);
+    run(q, sql, params);
+    ResultSet rs;
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    names.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    rs.setColumns(names);
+    const int n = rec.count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        rs.rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        fail(q.lastError(), sql);
+    return rs;
+}
+
+QVariant Connection::storedValue(int columnType, const QVariant &v) const
+{
+    if (columnType < 0 || v.isNull())
+        return v;
+    switch (ColumnType(columnType)) {
+    case ColumnType::Float32:
+        return double(float(v.toDouble())); // what a 4-byte column hands back
+    case ColumnType::Bool:
+        return m_engine == Engine::Postgres ? QVariant(v.toBool()) : QVariant(v.toBool() ? 1 : 0);
+    case ColumnType::DateTime:
+        if (m_engine == Engine::Sqlite && v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        return v;
+    case ColumnType::Date:
+        if (m_engine == Engine::Sqlite && v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(Qt::ISODate);
+        return v;
+    default:
+        return v;
+    }
+}
+
+void Connection::insertRow(const QString &table, const QVariantMap &values)
+{
+    RowInserter(*this, table, values.keys()).insert(values.values());
+}
+
+RowInserter::RowInserter(Connection &connection, const QString &table, const QStringList &columns)
+    : m_connection(connection)
+    , m_query(std::make_unique<QSqlQuery>(connection.m_db))
+{
+    const Table *t = Schema::table(table);
+    QStringList cols;
+    QStringList marks;
+    for (const QString &name : columns) {
+        const Column *c = t ? t->column(name) : nullptr;
+        m_types.push_back(c ? int(c->type) : -1);
+        cols << QLatin1Char('"') + (c ? c->name : name) + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    m_sql = adaptSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                         .arg(t ? t->name : table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                     connection.engine());
+    connection.checkAlive();
+    if (!m_query->prepare(m_sql))
+        connection.fail(m_query->lastError(), m_sql);
+}
+
+RowInserter::~RowInserter() = default;
+
+void RowInserter::insert(const QVariantList &values)
+{
+    Q_ASSERT(values.size() == int(m_types.size()));
+    for (int i = 0; i < values.size(); ++i)
+        m_query->bindValue(i, m_connection.storedValue(m_types[size_t(i)], values.at(i)));
+    if (!m_query->exec())
+        m_connection.fail(m_query->lastError(), m_sql);
+}
+
+void Connection::beginTransaction()
+{
+    checkAlive();
+    if (!m_db.transaction())
+        fail(m_db.lastError(), QStringLiteral("begin"));
+}
+
+void Connection::commit()
+{
+    if (!m_db.commit())
+        fail(m_db.lastError(), QStringLiteral("commit"));
+}
+
+void Connection::rollback()
+{
+    m_db.rollback();
+}
+
+bool Connection::tableExists(const QString &table)
+{
+    checkAlive();
+    const QStringList tables = m_db.tables();
+    for (const QString &t : tables)
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace sv::db

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "db/Address.h"
+#include "db/ResultSet.h"
+
+#include <QSqlDatabase>
+#include <QVariantMap>
+
+#include <memory>
+
+class QSqlError;
+class QSqlQuery;
+
+namespace sv::db {
+
+class Connection;
+struct Table;
+
+// A prepared insert for a fixed column list, run once per row: the fast way
+// to write many rows (tools and working tables).
+class RowInserter
+{
+public:
+    RowInserter(Connection &connection, const QString &table, const QStringList &columns);
+    ~RowInserter();
+    RowInserter(const RowInserter &) = delete;
+    RowInserter &operator=(const RowInserter &) = delete;
+
+    // Values in the order of the column list; converted as insertRow does.
+    void insert(const QVariantList &values);
+
+private:
+    Connection &m_connection;
+    std::unique_ptr<QSqlQuery> m_query;
+    QString m_sql;
+    std::vector<int> m_types; // ColumnType per column, -1 when unknown
+};
+
+struct OpenOptions
+{
+    // SQLite: create the file when it is missing (tools only; the program
+    // never creates a meet database).
+    bool createIfMissing = false;
+    // PostgreSQL: seconds before a connection attempt gives up, so a
+    // dead server never freezes the operator's window for long.
+    int connectTimeoutSec = 5;
+};
+
+// Named parameters bound into a statement, written :name in the SQL text.
+using Params = QVariantMap;
+
+// One connection to a meet database on either engine, or to the in-process
+// working database. All SQL passes through adaptSql(). Every failure throws
+// DbError; a connection found closed after a failure throws LostConnection.
+class Connection
+{
+public:
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    static std::unique_ptr<Connection> open(const Address &address, const OpenOptions &options = {});
+    static std::unique_ptr<Connection> open(const QString &address, const OpenOptions &options = {});
+    // A private SQLite database in memory, gone when the connection closes.
+    static std::unique_ptr<Connection> openInMemory();
+
+    Engine engine() const { return m_engine; }
+    const Address &address() const { return m_address; }
+    QString describe() const; // for messages: "SQLite file X" / "PostgreSQL server H:P, database D"
+
+    // A statement that returns no rows.
+    void exec(const QString &sql, const Params &params = {});
+    // A statement that returns rows, all fetched.
+    ResultSet select(const QString &sql, const Params &params = {});
+    // Inserts one row; float32 columns of known tables are stored as 4-byte
+    // floats on both engines, and booleans as the engine keeps them.
+    void insertRow(const QString &table, const QVariantMap &values);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+    bool tableExists(const QString &table);
+    // Still usable: the server session is up, or the database file is still there.
+    bool isAlive() const;
+
+    QSqlDatabase &database() { return m_db; }
+
+private:
+    friend class RowInserter;
+    QVariant storedValue(int columnType, const QVariant &value) const;
+
+    Connection(Engine engine, Address address, QString connectionName);
+
+    void prepareSqlite();
+    void checkAlive() const;
+    [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
+    void run(QSqlQuery &q, const QString &sql, const Params &params) const;
+
+    Engine m_engine;
+    Address m_address;
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+} // namespace sv::db

@@ -132,7 +132,7 @@ bool Connection::isAlive() const
     if (!m_db.isOpen())
         return false;
     if (m_engine == Engine::Postgres) {
-        PGconn *h = nativeHandle<PGconn *>(m_db, "PGconn*");
+        PGconn *h = nativeHandle<PGconn *>(m_db, "pg_conn*");
         return h && PQstatus(h) == CONNECTION_OK;
     }
     return m_address.path == QLatin1String(":memory:") || QFileInfo::exists(m_address.path);
@@ -149,6 +149,13 @@ void Connection::fail(const QSqlError &error, const QString &sql) const
 {
     // A server that went away fails one statement with an error and then
     // reports the session closed; later statements fail with no text at all.
+    // The first error already names the cause: the server shutting down
+    // (SQLSTATE 57P0x) or a broken connection (class 08).
+    const QString state = error.nativeErrorCode();
+    if (m_engine == Engine::Postgres && (state.startsWith(QLatin1String("57P0")) || state.startsWith(QLatin1String("08"))))
+        throw DbError(ErrorCode::LostConnection,
+                      QStringLiteral("The connection to the meet database was lost (%1): %2").arg(describe(), error.text().trimmed()),
+                      state);
     checkAlive();
     QString text = error.text().trimmed();
     if (text.isEmpty())

@@ -108,8 +108,7 @@ std::vector<Table> buildTables()
                   opt("RotationID", T::Int32)},
                  {"MeetID", "Session"},
                  {idx("byEventID", {{"EventID"}}), idx("byMeetID", {{"MeetID"}}), idx("byRotationID", {{"RotationID"}})},
-                 {{{"MeetID"}, "Meets", {"MeetID"}, false},
-                  {{"EventID"}, "Events", {"EventID"}, false},
+                 {{{"EventID"}, "Events", {"EventID"}, false},
                   {{"RotationID"}, "Rotations", {"RotationID"}, false}}});
     t.push_back({"Gyms",
                  {req("GymID", T::Int32), text("Official Name", 40), text("Short Name", 20)},
@@ -129,7 +128,7 @@ std::vector<Table> buildTables()
                  {req("MeetID", T::Int32), req("GymID", T::Int32), text("Short_Name", 20), f32("TeamND")},
                  {"MeetID", "GymID"},
                  {idx("MeetIDName", {{"MeetID"}, {"Short_Name", true}})},
-                 {{{"MeetID"}, "Meets", {"MeetID"}, false}}});
+                 {}});
     t.push_back({"JudgePanels",
                  {req("MeetID", T::Int32), req("Session", T::Text, 3), req("EventNum", T::Int8),
                   req("JudgeID", T::Int32), text("Duty", 20)},

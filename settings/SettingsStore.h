@@ -121,13 +121,15 @@ private:
     std::unique_ptr<QSettings> makeSettings() const;
     std::optional<QString> rawText(const QString &section, const QString &name) const;
     void put(const QString &section, const QString &name, const QString &text);
+    QSettings &qsettings() const;
+    void dropAfterError() const;
     void refresh() const;
     void flush();
 
     SettingsKey m_key;
     QString m_folder;
     QLocale m_locale;
-    std::unique_ptr<QSettings> m_settings;
+    mutable std::unique_ptr<QSettings> m_settings; // made on use, dropped after an error
     int m_batchDepth = 0;
 };
 

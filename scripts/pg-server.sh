@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL server on 127.0.0.1 for tests and rehearsals.
+#   pg-server.sh start DIR   -> prints the server's address (127.0.0.1:PORT)
+#   pg-server.sh stop DIR [fast|immediate]
+# DIR is a new folder for the data; the server runs as the postgres user
+# (PostgreSQL refuses to run as root) and trusts local logins as "postgres".
+set -euo pipefail
+cmd=${1:?start or stop}
+dir=${2:?data folder}
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -x "$bin/pg_ctl" ] || { echo "PostgreSQL server programs not found" >&2; exit 1; }
+
+as_pg() {
+  if [ "$(id -un)" = postgres ]; then "$@"
+  elif [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"
+  else sudo -u postgres "$@"; fi
+}
+
+case "$cmd" in
+start)
+  mkdir -p "$dir"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$dir"
+  elif [ "$(id -un)" != postgres ]; then sudo chown postgres:postgres "$dir"; fi
+  as_pg "$bin/initdb" -D "$dir/data" -A trust -U postgres >/dev/null
+  # A free port above the usual one, so a system cluster on 5432 is never touched.
+  port=""
+  for p in $(seq 55432 55631); do
+    if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then port=$p; break; fi
+  done
+  [ -n "$port" ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
+  as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+    -w start >/dev/null
+  echo "127.0.0.1:$port"
+  ;;
+stop)
+  [ -d "$dir/data" ] && as_pg "$bin/pg_ctl" -D "$dir/data" -m "${3:-immediate}" -w stop >/dev/null 2>&1 || true
+  ;;
+*) echo "unknown command $cmd" >&2; exit 2 ;;
+esac

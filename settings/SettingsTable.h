@@ -1,0 +1,193 @@
+#pragma once
+
+#include "settings/SettingsStore.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <type_traits>
+
+namespace sv {
+
+// One stored value: where it lives, its name, its type (T) and its default.
+// Every setting of the program is one of the descriptors below, so no other
+// code spells a value name or a default. T is int, bool, QString, BgrColor,
+// double (three-decimal text) or QDate (M/d/yyyy text).
+template <typename T>
+struct Setting
+{
+    SettingsKey key = SettingsKey::Skyvane;
+    QString section;
+    QString name;
+    T defaultValue{};
+
+    // The same value read with another default (NameFormat: 2 for the
+    // displays, 0 for the setup dialog).
+    Setting withDefault(T value) const
+    {
+        Setting copy = *this;
+        copy.defaultValue = std::move(value);
+        return copy;
+    }
+};
+
+// Colour names used by the defaults, as 0x00BBGGRR numbers.
+namespace bgr {
+inline constexpr BgrColor Black{0};
+inline constexpr BgrColor Red{255};
+inline constexpr BgrColor Lime{65280};
+inline constexpr BgrColor Yellow{65535};
+inline constexpr BgrColor Purple{8388736};
+inline constexpr BgrColor Silver{12632256};
+inline constexpr BgrColor Blue{16711680};
+inline constexpr BgrColor Aqua{16776960};
+inline constexpr BgrColor White{16777215};
+} // namespace bgr
+
+namespace setting {
+
+using namespace Qt::StringLiterals;
+
+inline const QString OptionsSection = QStringLiteral("Options");
+inline const QString ServersSection = QStringLiteral("Servers");
+inline const QString CustomSection = QStringLiteral("Custom");
+
+// Builders for the table below.
+namespace detail {
+template <typename T>
+Setting<T> make(SettingsKey key, const QString &section, const QString &name, T defaultValue)
+{
+    return Setting<T>{key, section, name, std::move(defaultValue)};
+}
+template <typename T>
+Setting<T> option(const QString &name, T defaultValue)
+{
+    return make(SettingsKey::Skyvane, OptionsSection, name, std::move(defaultValue));
+}
+template <typename T>
+Setting<T> tallyra(const QString &section, const QString &name, T defaultValue)
+{
+    return make(SettingsKey::Tallyra, section, name, std::move(defaultValue));
+}
+} // namespace detail
+using detail::option;
+using detail::tallyra;
+
+// ---- Skyvane key, section "Options" ----------------------------------------
+// Display style and timing (setup dialog).
+inline const Setting<bool> DisplayAll = option(u"DisplayAll"_s, true);
+inline const Setting<bool> UsePrimary = option(u"UsePrimary"_s, false);
+inline const Setting<int> Interval = option(u"Interval"_s, 60);       // seconds
+inline const Setting<int> IntervalMax = option(u"IntervalMax"_s, 300); // seconds
+inline const Setting<int> CycleRate = option(u"CycleRate"_s, 20);     // seconds
+inline const Setting<bool> OpenScoring = option(u"OpenScoring"_s, false);
+inline const Setting<bool> UseEventIcon = option(u"UseEventIcon"_s, false);
+// 0 "First Last", 1 "Last, First", 2 "F Last", 3 "Last". The displays fall
+// back to "F Last"; the setup dialog shows and then writes "First Last".
+inline const Setting<int> NameFormat = option(u"NameFormat"_s, 2);
+inline const Setting<int> NameFormatInSetup = NameFormat.withDefault(0);
+
+// Results and meet pages.
+inline const Setting<BgrColor> Background1 = option(u"Background1"_s, bgr::Black);
+inline const Setting<BgrColor> Border = option(u"Border"_s, bgr::Lime);
+inline const Setting<BgrColor> Header = option(u"Header"_s, bgr::Yellow);
+inline const Setting<BgrColor> Name1 = option(u"Name1"_s, bgr::White);
+inline const Setting<BgrColor> Score1 = option(u"Score1"_s, bgr::White);
+// Score panels.
+inline const Setting<BgrColor> Background2 = option(u"Background2"_s, bgr::Black);
+inline const Setting<BgrColor> Name2 = option(u"Name2"_s, bgr::White);
+inline const Setting<BgrColor> Score2 = option(u"Score2"_s, bgr::Yellow);
+inline const Setting<BgrColor> DiffExec = option(u"DiffExec"_s, bgr::Aqua);
+inline const Setting<BgrColor> Judge = option(u"Judge"_s, bgr::Silver);
+
+// Main window clock and picture options.
+inline const Setting<bool> ShowTime = option(u"ShowTime"_s, true);
+inline const Setting<bool> Hour24 = option(u"24Hour"_s, false);
+inline const Setting<bool> Digital = option(u"Digital"_s, true);
+inline const Setting<bool> Analog = option(u"Analog"_s, false);
+inline const Setting<bool> Threaded = option(u"Threaded"_s, true);
+inline const Setting<bool> Animate = option(u"Animate"_s, true);
+
+// Countdown window.
+inline const Setting<QString> StartMessage = option(u"StartMessage"_s, u"Time will start in"_s);
+inline const Setting<QString> TimerMessage = option(u"TimerMessage"_s, u"Time Remaining"_s);
+inline const Setting<QString> RestartMessage =
+    option(u"RestartMessage"_s, u"Please go to your next event"_s);
+inline const Setting<bool> Chime = option(u"Chime"_s, true);
+inline const Setting<int> TimerMin = option(u"TimerMin"_s, 1);
+inline const Setting<int> TimerSec = option(u"TimerSec"_s, 0);
+inline const Setting<int> RestartMin = option(u"RestartMin"_s, 0);
+inline const Setting<int> RestartSec = option(u"RestartSec"_s, 0);
+inline const Setting<bool> Restart = option(u"Restart"_s, false);
+
+// First day the weekly update check is due; invalid (empty) means due now.
+inline const Setting<QDate> NextVerCheck = option(u"NextVerCheck"_s, QDate());
+
+// Apparatus (events) 1 ... 6 of an event group.
+inline constexpr int kEventCount = 6;
+
+// Ev<event>Monitor: display number for the event in one-at-a-time mode.
+// Stored as given; clamped to the display count where it is used.
+// Throws std::out_of_range unless 1 <= event <= kEventCount.
+Setting<int> evMonitor(int event);
+
+// ---- Skyvane key, sections "Options\ColorMode\Event1" ... "Event6" ---------
+inline constexpr int kRangeCount = 6;
+// Range<range>: lower bound of a colour-mode score range (three-decimal text).
+// Color<range>: its colour. Throw std::out_of_range for a bad event or range.
+Setting<double> colorModeRange(int event, int range);
+Setting<BgrColor> colorModeColor(int event, int range);
+
+// ---- Tallyra key -----------------------------------------------------------
+// Name of the known server in use; a value of the key itself.
+inline const Setting<QString> TallyraServerName =
+    tallyra(QString(), u"TallyraServerName"_s, QString());
+
+// Section "Servers": the known servers, Server1 ... Server<NumServers>.
+inline const Setting<int> NumServers = tallyra(ServersSection, u"NumServers"_s, 0);
+// Values of entry n (1-based): Name, IP, Host, Location, all text.
+Setting<QString> serverName(int n);
+Setting<QString> serverIp(int n);
+Setting<QString> serverHost(int n);
+Setting<QString> serverLocation(int n);
+// "Servers\Server<n>".
+QString serverSection(int n);
+
+// Section "Custom": team-score options of the results window.
+inline const Setting<int> TeamScoresCount =
+    tallyra(CustomSection, u"TeamScoresCount"_s, 0); // 0 = all
+inline const Setting<int> TeamScoresAA = tallyra(CustomSection, u"TeamScoresAA"_s, 0);
+// 0 by Gym, 1 by ID, 2 by AA.
+inline const Setting<int> TeamDesignate = tallyra(CustomSection, u"TeamDesignate"_s, 0);
+// 0 Team1, 1 Team2, 2 Team3, 3 None.
+inline const Setting<int> TeamID = tallyra(CustomSection, u"TeamID"_s, 3);
+
+} // namespace setting
+
+// One event's colour-mode table. Range k covers scores from bounds[k] up to
+// bounds[k-1] (range 0 has no upper bound); indexes are 0-based here, the
+// stored names 1-based.
+struct ColorModeTable
+{
+    std::array<double, setting::kRangeCount> bounds{};
+    std::array<BgrColor, setting::kRangeCount> colors{};
+
+    // The stored defaults of event 1 ... 6 (event 4 has its own bounds).
+    static ColorModeTable defaults(int event);
+
+    friend bool operator==(const ColorModeTable &, const ColorModeTable &) = default;
+};
+
+// One known database server, as the server list keeps it.
+struct ServerEntry
+{
+    QString name;     // how the operator knows it
+    QString ip;       // dotted IPv4
+    QString host;     // host name
+    QString location; // "LAN / WAN", "Local PC" or "Remote"
+
+    friend bool operator==(const ServerEntry &, const ServerEntry &) = default;
+};
+
+} // namespace sv

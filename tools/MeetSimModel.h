@@ -102,7 +102,8 @@ double levelTier(const QString &level);
 ApparatusScore scoreApparatus(const ScoringRules &rules, quint32 seed, int meetId, int num, const QString &level,
                               int apparatus);
 
-// The attempt's total from its marks, as the panel computes it.
+// The attempt's panel total from its marks (before neutral deduction, stick
+// and bonuses); sets the E score of ScoreMethod 1 attempts.
 double attemptTotal(const ScoringRules &rules, Attempt &attempt);
 
 // Gymnasts columns that carry the apparatus score (E{n}…, and E7… for a

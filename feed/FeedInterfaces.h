@@ -1,0 +1,83 @@
+#pragma once
+
+// What the score feed needs from the main window and what it sends out.
+// The main window implements FeedSelection and FeedStatus; every display
+// window implements EventBoard. Nothing here knows about widgets.
+
+#include <QString>
+
+namespace sv::db {
+class TableCursor;
+}
+
+namespace sv::feed {
+
+// The four session boxes of a session group: primary, then additional x, y, z.
+struct SessionTexts
+{
+    QString primary;
+    QString x;
+    QString y;
+    QString z;
+};
+
+// The event group chosen for a session group.
+struct EventGroupInfo
+{
+    int eventId = 0;
+    int numEvents = 0; // apparatus polled and pushed: 1 ... numEvents
+};
+
+// The current record of an Events cursor (the main window's EventDisp1 or
+// EventDisp2): closed, empty or missing reads as event group 0 with no
+// events, so nothing is polled. NumEvents is kept within 0 ... 6 because
+// there are only six slots per group.
+EventGroupInfo readEventGroup(const sv::db::TableCursor *events);
+
+// The selections of the main window, read at every tick (they may change
+// between ticks while the generator is stopped).
+class FeedSelection
+{
+public:
+    virtual ~FeedSelection() = default;
+
+    // MeetID of the selected meet; 0 when Meets is closed or empty.
+    virtual int meetId() const = 0;
+    // Event group of session group g (1 or 2); readEventGroup() does the work.
+    virtual EventGroupInfo eventGroup(int g) const = 0;
+    virtual SessionTexts sessions(int g) const = 0;
+    // The "Display" and "Pause" boxes of event n in group g (chkEvent<n><g>, chkPause<n><g>).
+    virtual bool displayChecked(int n, int g) const = 0;
+    virtual bool pauseChecked(int n, int g) const = 0;
+    // "Enable dual-session display".
+    virtual bool dualSessionEnabled() const = 0;
+};
+
+// The read-only status fields of the main window: Comp, Score and Waiting of
+// event n in group g (EditNum<n><g>, EditScore<n><g>, EditWait<n><g>).
+class FeedStatus
+{
+public:
+    virtual ~FeedStatus() = default;
+    // Three empty texts clear the fields.
+    virtual void setEventStatus(int n, int g, const QString &comp, const QString &score, const QString &waiting) = 0;
+};
+
+// The meet-mode board of one display window in use.
+class EventBoard
+{
+public:
+    virtual ~EventBoard() = default;
+
+    // Row n of the board. A value of kAbsent (-99) leaves that detail empty;
+    // the blank line is three empty texts and kAbsent for all ten values.
+    virtual void SetEventLine(int n, const QString &number, const QString &name, const QString &score,
+                              double judge1, double judge2, double judge3, double judge4, double start,
+                              double bscore, double adjust, double dbonus, double ebonus, double stick) = 0;
+    // Title and event names from session group g of the main window.
+    virtual void ShowSessionGroup(int g) = 0;
+
+    static constexpr double kAbsent = -99;
+};
+
+} // namespace sv::feed

@@ -1,0 +1,131 @@
+#pragma once
+
+// The live score feed of the display mode "All events at once".
+//
+// Every 4 seconds (Timer1, feedTick) the feed
+//   A. polls session group 1: for each apparatus n of its event group whose
+//      slot is free (MinUntil 0), runs the selection (SelectionQuery) and,
+//      when a row waits and the Display box is checked and Pause is not,
+//      copies the oldest row into slot [n][1] with its deadlines
+//      (MinUntil = -(now + Interval), MaxUntil = now + IntervalMax),
+//      marks it consumed in QueueDone and fills the status fields;
+//   B. the same for session group 2 when dual-session display is on;
+//   C. for the group the boards show (CurrentGroup) only: pushes each newly
+//      taken score to every board (MinUntil turns positive), frees a slot
+//      whose minimum hold has passed, and blanks a free slot's line once its
+//      maximum hold has passed.
+// Every CycleRate seconds (Timer3, groupTick) the boards switch to the other
+// session group and are refilled from its slots.
+//
+// A taken row is consumed at once, whether or not it ever reaches a board.
+// A database error ends the tick where it happens and propagates to the
+// caller (from a timer: to the application's error handler). A slot whose
+// consumption failed keeps its copy and deadlines; the row stays in the
+// queue and is taken again once the slot is free.
+//
+// Wiring (main window): construct with the meet database connection, its
+// FeedSelection and the clock; setStatus() with its status fields;
+// setBoards() with the display windows in use, in window order; copy the
+// settings in with the setters. Start: RegisterConsumer(), clearStatus(),
+// setCurrentGroup(1), startTimers(DisplayAll, DisplayAll && dual). Stop and
+// pause: stopTimers(); resume: startTimers() by the same rule.
+
+#include "common/Clock.h"
+#include "feed/EventSlots.h"
+#include "feed/FeedInterfaces.h"
+#include "feed/SelectionQuery.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+namespace sv::db {
+class Connection;
+class RowReader;
+}
+
+namespace sv::feed {
+
+class ScoreFeed : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kFeedIntervalMs = 4000;
+
+    ScoreFeed(sv::db::Connection &connection, FeedSelection &selection, const sv::Clock &clock = sv::Clock::system(),
+              QObject *parent = nullptr);
+
+    // After the main window reconnects to another server.
+    void setConnection(sv::db::Connection &connection) { m_db = &connection; }
+    void setStatus(FeedStatus *status) { m_status = status; }
+    // The display windows in use, in window order; empty is allowed.
+    void setBoards(const QList<EventBoard *> &boards) { m_boards = boards; }
+    const QList<EventBoard *> &boards() const { return m_boards; }
+
+    // Settings. Holds are in seconds; a negative hold is read as 0, since the
+    // sign of MinUntil carries the "not yet pushed" state.
+    void setInterval(qint64 seconds) { m_interval = qMax<qint64>(0, seconds); }
+    qint64 interval() const { return m_interval; }
+    void setIntervalMax(qint64 seconds) { m_intervalMax = qMax<qint64>(0, seconds); }
+    qint64 intervalMax() const { return m_intervalMax; }
+    // Takes effect at the next startTimers().
+    void setCycleRate(int seconds) { m_cycleRate = seconds; }
+    int cycleRate() const { return m_cycleRate; }
+    void setNameFormat(int nameFormat) { m_nameFormat = nameFormat; }
+    int nameFormat() const { return m_nameFormat; }
+
+    EventSlots &eventSlots() { return m_slots; }
+    const EventSlots &eventSlots() const { return m_slots; }
+
+    int CurrentGroup() const { return m_currentGroup; }
+    void setCurrentGroup(int g) { m_currentGroup = g == 2 ? 2 : 1; }
+
+    // Makes sure consumer 2 exists in ScoreApps before anything is consumed
+    // (QueueDone rows must name an existing consumer). An existing row 2 is
+    // left as it is, whatever its name.
+    void RegisterConsumer();
+    // Empties the status fields of all six events of both groups.
+    void clearStatus();
+
+    // The statement for group g, event n of the current selection.
+    QStringList SelectionQuery(int g, int n) const;
+
+    // Timer1 and Timer3. Public so the window's timers and tests drive them.
+    void feedTick();
+    void groupTick();
+
+    // Timer1 every 4 s when `feed`; Timer3 every CycleRate s when `alternate`.
+    void startTimers(bool feed, bool alternate);
+    void stopTimers();
+    const QTimer &timer1() const { return m_timer1; }
+    const QTimer &timer3() const { return m_timer3; }
+
+private:
+    void pollGroup(int g);
+    void pushAndExpire(int g);
+    void copyRow(const sv::db::RowReader &row, TDisplay_Data &slot) const;
+    void setEventStatus(int n, int g, const QString &comp, const QString &score, const QString &waiting);
+    void sendLine(int n, const TDisplay_Data &slot, EventBoard &board) const;
+    static void sendBlank(int n, EventBoard &board);
+    int numEvents(int g) const;
+    qint64 now() const { return m_clock.monotonicMs(); }
+
+    sv::db::Connection *m_db;
+    FeedSelection &m_selection;
+    const sv::Clock &m_clock;
+    FeedStatus *m_status = nullptr;
+    QList<EventBoard *> m_boards;
+
+    EventSlots m_slots;
+    int m_currentGroup = 1;
+    qint64 m_interval = 60;
+    qint64 m_intervalMax = 300;
+    int m_cycleRate = 20;
+    int m_nameFormat = 2;
+
+    QTimer m_timer1;
+    QTimer m_timer3;
+};
+
+} // namespace sv::feed

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "feed/FeedInterfaces.h"
+
+#include <QStringList>
+
+namespace sv::feed {
+
+// Our consumer number in ScoreApps and QueueDone, and the name we register.
+inline constexpr int kConsumerAppId = 2;
+inline constexpr char kConsumerAppName[] = "Skyvane";
+
+// How the selection leaves out rows we have already consumed. Both select the
+// same rows (DataID is never null). NotIn is the historic form; it makes every
+// poll cost grow with the whole history of consumed rows (on PostgreSQL about
+// a minute per selection at a million consumed rows, against some 60 ms for
+// NotExists), so the program uses NotExists. NotIn stays for comparisons.
+enum class SelectionForm { NotExists, NotIn };
+
+inline constexpr char kNotExistsLine[] =
+    "and not exists (select 1 from QueueDone where QueueDone.AppID = 2 and QueueDone.DataID = ScoreQueue.DataID)";
+inline constexpr char kNotInLine[] = "and DataID not in (select DataId from QueueDone where AppID = 2)";
+
+// A text as an SQL literal: in single quotes, embedded quotes doubled.
+QString quotedText(const QString &text);
+
+// The selection of the queue rows of one apparatus not yet consumed by us,
+// oldest first, one SQL line per entry. The first row is the score to take
+// next; the row count is what "Waiting" shows (plus the one taken).
+// Sessions: only when the primary text is not empty is any session condition
+// written; the additional texts then widen it.
+QStringList selectionLines(int meetId, int eventId, int eventNumber, const SessionTexts &sessions,
+                           SelectionForm form = SelectionForm::NotExists);
+
+// The same for session group g and event n of the main window's selection;
+// the feed and the per-display pollers both build their statement here.
+QStringList SelectionQuery(const FeedSelection &selection, int g, int n,
+                           SelectionForm form = SelectionForm::NotExists);
+
+// Marks a queue row consumed by us.
+QString consumptionStatement(qint64 dataId);
+
+} // namespace sv::feed

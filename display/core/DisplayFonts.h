@@ -1,0 +1,34 @@
+#pragma once
+
+// The fonts the layouts name, mapped once to installed fonts of similar
+// width, and the measuring every fitting rule uses.
+//
+// Sizes: the layouts give a font as its character height in pixels at design
+// size. That is the em height (the height the font is designed on, without
+// line gap), which is what QFont::setPixelSize sets, so a size of 107 is
+// setPixelSize(107) on the stand-in font. Sizes are pixels, not points, so a
+// screen's DPI never changes them.
+
+#include <QFont>
+#include <QString>
+
+namespace sv::display {
+
+// The installed family drawn for a design family: "Tahoma" -> "Liberation
+// Sans", "Arial Narrow" -> "Liberation Sans Narrow", "Lucida Console" ->
+// "Liberation Mono" (all three keep the width class of the original; the
+// mono one has the same 0.6 em advance). Any other family is returned as is.
+QString installedFamily(const QString &designFamily);
+
+// The font a label is drawn with. pixelSize below 1 is taken as 1.
+QFont displayFont(const QString &designFamily, int pixelSize, bool bold, bool underline = false);
+
+// Width of text drawn in font, in pixels.
+int textWidth(const QFont &font, const QString &text);
+
+// text shortened by one character at a time from its end until it is no
+// wider than width in font (an empty text stays empty; a character pair that
+// makes up one symbol is dropped together).
+QString shortenToWidth(const QString &text, const QFont &font, int width);
+
+} // namespace sv::display

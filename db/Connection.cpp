@@ -222,7 +222,10 @@ QVariant Connection::storedValue(int columnType, const QVariant &v) const
     case ColumnType::Bool:
         return m_engine == Engine::Postgres ? QVariant(v.toBool()) : QVariant(v.toBool() ? 1 : 0);
     case ColumnType::DateTime:
-        if (m_engine == Engine::Sqlite && v.typeId() == QMetaType::QDateTime)
+        // A date-time column holds the clock time as written, with no zone.
+        // Written as text on both engines: the PostgreSQL driver would send
+        // a QDateTime in UTC and shift every stored time by the local offset.
+        if (v.typeId() == QMetaType::QDateTime)
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         return v;
     case ColumnType::Date:

@@ -11,6 +11,8 @@ namespace sv::db {
 void createMeetSchema(Connection &c)
 {
     const auto &tables = Schema::tables();
+    if (c.engine() == Engine::Postgres)
+        c.exec(QStringLiteral("set client_min_messages to warning")); // no notice per missing table
     c.beginTransaction();
     try {
         for (auto it = tables.rbegin(); it != tables.rend(); ++it)

@@ -104,6 +104,7 @@ struct PostedScore
     qint64 dataId = 0;
     QDateTime dt;
     QueueScore score;
+    QString eventShort; // the apparatus's short name, for logs
 };
 
 // The competition of one meet from where the database stands: the rotations

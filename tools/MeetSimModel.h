@@ -43,7 +43,7 @@ private:
     std::mt19937 m_engine;
 };
 
-// Difficulty-bonus and junior-bonus parameters of one level.
+// DBonus and JNBonus parameters of one level, as the display reads them.
 struct BonusTable
 {
     bool hasD = false;

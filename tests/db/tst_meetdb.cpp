@@ -236,6 +236,11 @@ private slots:
         for (int meet : {1, 2})
             m_db->insertRow("ScoreQueue", {{"MeetID", meet}, {"EventID", 1}, {"Event", 1}, {"Session", "A"},
                                            {"DT", QDateTime(QDate(2026, 3, 14), QTime(10, meet))}});
+        // Times come back as written, whatever the engine and the local zone.
+        Query dt(*m_db);
+        dt.addLine("select DT from ScoreQueue where MeetID = 2");
+        dt.open();
+        QCOMPARE(dt.asDateTime("DT"), QDateTime(QDate(2026, 3, 14), QTime(10, 2)));
         const ResultSet ids = m_db->select("select DataID, MeetID from ScoreQueue order by MeetID");
         const qint64 id1 = ids.rows[0][0].toLongLong();
         const qint64 id2 = ids.rows[1][0].toLongLong();
@@ -379,6 +384,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // A zone away from UTC, so a time shifted on its way to the server shows.
+    qputenv("TZ", "America/New_York");
     QGuiApplication app(argc, argv); // pictures need a Gui application
     TestMeetDb t;
     return QTest::qExec(&t, argc, argv);

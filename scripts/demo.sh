@@ -1,20 +1,52 @@
 #!/usr/bin/env bash
-# The live demo: installs the dependencies, builds Skyvane, makes a demo meet
-# database (SQLite, in .demo/), starts the meet simulator posting scores into
-# it, and runs Skyvane on it. Ctrl+C ends both.
-#   scripts/demo.sh            run until Ctrl+C
-#   scripts/demo.sh 60         run for 60 seconds
+# The live demo: installs the dependencies, builds Skyvane and the meet
+# simulator, makes a demo meet database (SQLite, in .demo/), registers it as
+# the Tallyra server in the demo's own settings folder, starts the simulator
+# posting scores into it, and runs Skyvane on it with the generator started.
+#   scripts/demo.sh            run until Ctrl+C (or until Skyvane is closed)
+#   scripts/demo.sh 60         run for 60 seconds, then both end by themselves
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-}
+if [ -n "$seconds" ] && ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: scripts/demo.sh [SECONDS]" >&2
+  exit 2
+fi
 
 scripts/install-deps.sh
-scripts/build.sh
-bin=${BUILD_DIR:-build}/bin
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target skyvane meetsim
+bin=$BUILD_DIR/bin
 
-mkdir -p .demo/settings
-db=.demo/meet.sqlite
+demo=$PWD/.demo
+db=$demo/meet.sqlite
+settings=$demo/settings
+mkdir -p "$settings"
+rm -f "$db" "$db-wal" "$db-shm"
 "$bin/meetsim" create "$db" --seed 1
+
+# The server list lives in the scoring program's settings; an existing file
+# (edited by hand, or pointing at a PostgreSQL server) is left alone.
+if [ ! -f "$settings/Tallyra.ini" ]; then
+  cat > "$settings/Tallyra.ini" <<EOF
+[General]
+TallyraServerName=Demo
+
+[Servers]
+NumServers=1
+Server1\\Name=Demo
+Server1\\IP=
+Server1\\Host="$db"
+Server1\\Location=Local PC
+EOF
+fi
+
+# Short holds, so the boards change at the simulator's pace (the program's
+# defaults hold each score a minute); kept once the file exists.
+if [ ! -f "$settings/Skyvane.ini" ]; then
+  printf '[Options]\nInterval=6\nIntervalMax=30\n' > "$settings/Skyvane.ini"
+fi
 
 # Without a screen (a server, CI) Qt draws off screen.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
@@ -22,14 +54,15 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 
 sim_args=(live "$db" --pace 1.5)
-app_args=(--settings-dir .demo/settings --database "$db")
+app_args=(--settings-dir "$settings" --windowed --start)
 if [ -n "$seconds" ]; then
   sim_args+=(--for "$seconds")
   app_args+=(--quit-after "$seconds")
 fi
 
-"$bin/meetsim" "${sim_args[@]}" > .demo/meetsim.log 2>&1 &
+"$bin/meetsim" "${sim_args[@]}" > "$demo/meetsim.log" 2>&1 &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true' EXIT
 echo "Meet simulator (PID $sim) posting scores to $db; its log is .demo/meetsim.log"
-"$bin/skyvane" "${app_args[@]}"
+echo "Skyvane's scores taken go to .demo/skyvane.log as well"
+"$bin/skyvane" "${app_args[@]}" 2>&1 | tee "$demo/skyvane.log"

@@ -1,0 +1,296 @@
+// Creation, show, the deferred start-up call, close, the display windows and
+// the lost connection.
+
+#include "app/SVMain.h"
+
+#include "app/UpdateCheck.h"
+#include "app/core/DateHandling.h"
+#include "app/core/USingleInst.h"
+#include "app/ui/MessageBox.h"
+#include "common/Clock.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/TableCursor.h"
+#include "display/Display.h"
+#include "feed/ScoreFeed.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace sv::app {
+
+using sv::display::TfrmDisplay;
+
+TfrmSGMain::TfrmSGMain(MainWindowSetup setup, QWidget *parent)
+    : QWidget(parent)
+    , m_setup(std::move(setup))
+    , m_clock(m_setup.clock ? *m_setup.clock : sv::Clock::system())
+{
+    setObjectName(QStringLiteral("frmSGMain"));
+    FormCreate();
+}
+
+TfrmSGMain::~TfrmSGMain()
+{
+    removeLostConnectionHandler(this);
+    // The feed holds the display windows as boards: it goes first.
+    if (m_feed) {
+        m_feed->stopTimers();
+        m_feed->setBoards({});
+    }
+    m_feed.reset();
+    m_displays.clear();
+}
+
+void TfrmSGMain::FormCreate()
+{
+    installLostConnectionHandler(this);
+    m_startupFailed = false;
+    m_chromaOn = false;
+    // The random generator of the picture transitions is seeded by Qt itself.
+
+    // The update check's stored date depends on it.
+    fixDateHandling(m_clock);
+
+    try {
+        BuildControls();
+        setFixedSize(kClientWidth, kClientHeight);
+        m_settings = std::make_unique<sv::Settings>(m_setup.options.settingsDir);
+        SetCaption();
+        Ribbon->setCurrentIndex(0);
+        DecideUpdateCheck();
+        m_serverName = m_settings->read(sv::setting::TallyraServerName);
+        if (m_serverName.isEmpty())
+            throw StartupError(QStringLiteral("No Tallyra server has been selected."));
+        ConnectAndCheck();
+    } catch (const std::exception &e) {
+        m_startupFailed = true;
+        sv::ui::MessageBox::critical(this, QStringLiteral("Application Error"), errorMessage(e));
+        Terminate();
+        return;
+    }
+
+    SetCaption();
+    btnScoreStart->show();
+    btnScoreStop->hide();
+    m_local = sv::db::Connection::openInMemory();
+    m_feed = std::make_unique<sv::feed::ScoreFeed>(*m_remote, *this, m_clock);
+    m_feed->setStatus(this);
+    m_feed->clearStatus();
+    m_feed->eventSlots().resetDeadlines();
+
+    m_displayList = readDisplayList(m_setup.displayListPath.isEmpty() ? displayListPath(m_setup.options.settingsDir)
+                                                                     : m_setup.displayListPath);
+    ReadOptions();
+    CreateDisplays();
+    ReadClockOptions();
+}
+
+void TfrmSGMain::DecideUpdateCheck()
+{
+    m_updateCheckDue = DecideUpdateCheckDue(*m_settings, m_clock.wallNow().date());
+}
+
+void TfrmSGMain::ReadOptions()
+{
+    const sv::Settings &s = *m_settings;
+    m_displayAll = s.read(sv::setting::DisplayAll);
+    m_openScoring = s.read(sv::setting::OpenScoring);
+    m_useEventIcon = s.read(sv::setting::UseEventIcon);
+    m_feed->setInterval(s.read(sv::setting::Interval));
+    m_feed->setIntervalMax(s.read(sv::setting::IntervalMax));
+    m_feed->setCycleRate(s.read(sv::setting::CycleRate));
+    m_feed->setNameFormat(s.read(sv::setting::NameFormat));
+    for (int n = 1; n <= 6; ++n)
+        m_colorMode[size_t(n - 1)] = s.readColorMode(n);
+    // UsePrimary and Ev1Monitor ... Ev6Monitor go into the display plan.
+    m_plan = planDisplays(m_setup.monitors, s);
+}
+
+void TfrmSGMain::CreateDisplays()
+{
+    m_displays.clear();
+    for (const DisplayWindowPlan &w : std::as_const(m_plan.windows)) {
+        auto display = std::make_unique<TfrmDisplay>(*this, m_clock);
+        display->DisplayNumber = w.DisplayNumber;
+        display->PlaceOnMonitor(w.monitor.rect, m_setup.options.windowed);
+        display->show();
+        display->CreateChildForms();
+        display->Timer1->setInterval(TfrmDisplay::kScoreTimerMs);
+        if (!w.inUse) {
+            display->Timer2->stop();
+            display->hide();
+        }
+        m_displays.push_back(std::move(display));
+    }
+    m_feed->setBoards([this] {
+        QList<sv::feed::EventBoard *> boards;
+        for (TfrmDisplay *d : DisplaysInUse())
+            boards << d;
+        return boards;
+    }());
+}
+
+void TfrmSGMain::ReadClockOptions()
+{
+    const sv::Settings &s = *m_settings;
+    chkShowTime->setChecked(s.read(sv::setting::ShowTime));
+    chk24Hour->setChecked(s.read(sv::setting::Hour24));
+    rdoDigital->setChecked(s.read(sv::setting::Digital));
+    rdoAnalog->setChecked(s.read(sv::setting::Analog));
+    chkThreaded->setChecked(s.read(sv::setting::Threaded));
+    chkAnimate->setChecked(s.read(sv::setting::Animate));
+    chkShowTimeClick();
+    chk24HourClick();
+    chkThreadedClick();
+}
+
+void TfrmSGMain::SetCaption()
+{
+    const QString caption = QStringLiteral("Skyvane v%1, Server: %2").arg(QLatin1String(kProductVersion), m_serverName);
+    setWindowTitle(caption);
+    // The title, not the name: the name places the program's data folders.
+    QGuiApplication::setApplicationDisplayName(caption);
+}
+
+void TfrmSGMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TfrmSGMain::FormShow()
+{
+    if (m_startupFailed)
+        return;
+    if (TfrmDisplay *primary = Display(0)) {
+        const QRect r = primary->geometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    }
+    OpenTables();
+    SelectLastMeet();
+    if (m_updateCheckDue)
+        QMetaObject::invokeMethod(this, &TfrmSGMain::DeferredStartup, Qt::QueuedConnection);
+    if (m_setup.options.start)
+        QMetaObject::invokeMethod(btnScoreStart, &QPushButton::click, Qt::QueuedConnection);
+    if (m_setup.quitAfterSeconds > 0)
+        QTimer::singleShot(m_setup.quitAfterSeconds * 1000, this, &QWidget::close);
+}
+
+void TfrmSGMain::DeferredStartup()
+{
+    // The silent update check runs here once it is part of the program.
+    m_updateCheckDue = false;
+}
+
+void TfrmSGMain::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TfrmSGMain::FormClose()
+{
+    if (m_closed || m_startupFailed)
+        return;
+    m_closed = true;
+    m_feed->stopTimers();
+    m_feed->setBoards({});
+    for (auto &display : m_displays) {
+        display->Timer1->stop();
+        display->Timer2->stop();
+    }
+    m_displays.clear();
+    sv::Settings &s = *m_settings;
+    s.batch([&] {
+        s.write(sv::setting::ShowTime, chkShowTime->isChecked());
+        s.write(sv::setting::Hour24, chk24Hour->isChecked());
+        s.write(sv::setting::Digital, rdoDigital->isChecked());
+        s.write(sv::setting::Analog, rdoAnalog->isChecked());
+        s.write(sv::setting::Threaded, chkThreaded->isChecked());
+        s.write(sv::setting::Animate, chkAnimate->isChecked());
+    });
+    CloseTables();
+    m_displayList.clear();
+}
+
+int TfrmSGMain::EvMonitor(int n) const
+{
+    return m_plan.EvMonitor.at(size_t(n - 1));
+}
+
+TfrmDisplay *TfrmSGMain::Display(int index) const
+{
+    if (index < 0 || index >= int(m_displays.size()))
+        return nullptr;
+    return m_displays[size_t(index)].get();
+}
+
+QList<TfrmDisplay *> TfrmSGMain::DisplaysInUse() const
+{
+    QList<TfrmDisplay *> list;
+    for (int i = qMax(0, m_plan.FirstDisplay); i <= m_plan.LastDisplay && i < int(m_displays.size()); ++i)
+        list << m_displays[size_t(i)].get();
+    return list;
+}
+
+void TfrmSGMain::Terminate()
+{
+    if (m_setup.terminate) {
+        m_setup.terminate();
+        return;
+    }
+    // Queued, so it also ends a loop that has not started yet.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TfrmSGMain::StopResultsCycle()
+{
+    // The results window's cycle timer stops here once that window exists.
+}
+
+void TfrmSGMain::ApplicationLostConnection(const sv::db::DbError &)
+{
+    if (m_restarting)
+        return;
+    m_restarting = true;
+    if (m_feed)
+        m_feed->stopTimers();
+    for (TfrmDisplay *d : DisplaysInUse()) {
+        d->Timer1->stop();
+        d->Timer2->stop();
+        d->SetBoardShowing(false);
+    }
+    StopResultsCycle();
+
+    const QString text = QStringLiteral("Skyvane is no longer able to communicate with the server ") + QLatin1Char('"')
+                         + m_serverName + QLatin1Char('"') + QLatin1Char('.') + QLatin1Char('\r')
+                         + QStringLiteral("The connection to the server has been lost.") + QStringLiteral("\r\r")
+                         + QStringLiteral("Skyvane will now be restarted.");
+    sv::ui::MessageBox::critical(this, QStringLiteral("Tallyra Server Connection"), text);
+
+    // The guard lets go first so the new copy is not refused while this one closes.
+    if (m_setup.guard)
+        m_setup.guard->Release();
+    const QString program =
+        m_setup.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_setup.programPath;
+    const QStringList arguments = restartArguments(m_setup.options);
+    const bool started = m_setup.startProcess ? m_setup.startProcess(program, arguments)
+                                              : QProcess::startDetached(program, arguments);
+    if (!started)
+        qWarning("Could not start a new copy of %s", qPrintable(program));
+    Terminate();
+}
+
+} // namespace sv::app

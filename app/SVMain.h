@@ -1,0 +1,323 @@
+#pragma once
+
+// TfrmSGMain: the operator's main control window. It owns the settings, the
+// meet database connection and its tables, the score feed and the display
+// windows (one per monitor) for the life of the process.
+//
+// The code is split by topic:
+//   SVMain.cpp          creation, show, the deferred start-up call, close,
+//                       display windows, lost connection
+//   SVMainConnect.cpp   server lookup, connection and version check
+//   SVMainControls.cpp  the ribbon and the body controls, built from tables
+//   SVMainTables.cpp    the tables, meet and event-group changes, session list
+//   SVMainFeed.cpp      what the feed and the display windows ask of the window
+//   SVMainCommands.cpp  the operator's commands
+
+#include "app/SVErrorHandler.h"
+#include "app/core/CommandLine.h"
+#include "app/core/DisplayList.h"
+#include "app/core/Monitors.h"
+#include "display/DisplayHost.h"
+#include "feed/FeedInterfaces.h"
+#include "settings/Settings.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTabWidget;
+class QToolButton;
+class QAction;
+
+namespace sv {
+class Clock;
+}
+namespace sv::db {
+class Connection;
+class TableCursor;
+}
+namespace sv::feed {
+class ScoreFeed;
+}
+namespace sv::display {
+class TfrmDisplay;
+}
+
+namespace sv::app {
+
+class TSingleInst;
+
+// Starts a program detached; false when it could not be started.
+using ProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+
+// Everything the main window is handed at creation. Tests replace each part.
+struct MainWindowSetup
+{
+    StartOptions options;             // settings folder, windowed, --start ...
+    MonitorList monitors;             // the system's, or those of --monitors
+    const sv::Clock *clock = nullptr; // null: the system clock
+    TSingleInst *guard = nullptr;     // released before a replacement copy starts
+    ProcessStarter startProcess;      // null: QProcess::startDetached
+    std::function<void()> terminate;  // null: leave the event loop (queued)
+    QString programPath;              // null: this executable
+    QString displayListPath;          // null: where the display list lives for the settings folder
+    int quitAfterSeconds = 0;         // > 0: close normally after that long
+};
+
+// A start-up step that cannot go on; its text is shown as it is.
+class StartupError : public std::runtime_error
+{
+public:
+    explicit StartupError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class TfrmSGMain : public QWidget,
+                   public sv::feed::FeedSelection,
+                   public sv::feed::FeedStatus,
+                   public sv::display::DisplayHost,
+                   public LostConnectionHandler
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kProductVersion = "5.14.1";
+    static constexpr int kClientWidth = 607;
+    static constexpr int kClientHeight = 419;
+
+    explicit TfrmSGMain(MainWindowSetup setup, QWidget *parent = nullptr);
+    ~TfrmSGMain() override;
+
+    // ---- State ------------------------------------------------------------
+    bool StartupFailed() const { return m_startupFailed; }
+    bool UpdateCheckDue() const { return m_updateCheckDue; }
+    QString ServerName() const { return m_serverName; }
+    bool ChromaOn() const { return m_chromaOn; }
+    // Options read at start, for the display windows.
+    bool DisplayAll() const { return m_displayAll; }
+    bool OpenScoring() const { return m_openScoring; }
+    bool UseEventIcon() const { return m_useEventIcon; }
+    bool Running() const;
+
+    int FirstDisplay() const { return m_plan.FirstDisplay; }
+    int LastDisplay() const { return m_plan.LastDisplay; }
+    int DisplayCount() const { return m_plan.DisplayCount; }
+    bool UsePrimaryMonitor() const { return m_plan.UsePrimaryMonitor; }
+    // Display number of event n (1 ... 6), within 1 ... DisplayCount.
+    int EvMonitor(int n) const;
+    // By index 0 ... LastDisplay; null outside.
+    sv::display::TfrmDisplay *Display(int index) const;
+    // FirstDisplay ... LastDisplay in index order.
+    QList<sv::display::TfrmDisplay *> DisplaysInUse() const;
+    const QList<DisplayListEntry> &DisplayListEntries() const { return m_displayList; }
+    // Colour-mode ranges and colours of event n (1 ... 6), as read at start.
+    const sv::ColorModeTable &ColorMode(int n) const { return m_colorMode.at(size_t(n - 1)); }
+
+    sv::Settings &settings() { return *m_settings; }
+    sv::feed::ScoreFeed *feed() const { return m_feed.get(); }
+    sv::db::Connection *database() const { return m_remote.get(); }
+    sv::db::TableCursor *Meets() const { return m_meets.get(); }
+    sv::db::TableCursor *EventDisp(int g) const;
+    QStandardItemModel *SessionList() const { return m_sessionList; }
+
+    // ---- FeedSelection ----------------------------------------------------
+    int meetId() const override;
+    sv::feed::EventGroupInfo eventGroup(int g) const override;
+    sv::feed::SessionTexts sessions(int g) const override;
+    bool displayChecked(int n, int g) const override;
+    bool pauseChecked(int n, int g) const override;
+    bool dualSessionEnabled() const override;
+
+    // ---- FeedStatus -------------------------------------------------------
+    void setEventStatus(int n, int g, const QString &comp, const QString &score,
+                        const QString &waiting) override;
+
+    // ---- DisplayHost ------------------------------------------------------
+    void BringControlWindowsToFront() override;
+    bool Hour24Checked() const override;
+    int EventCount(int g) const override;
+    QString EventName(int n, int g) const override;
+    QString SessionGroupTitle(int g) const override;
+
+    // ---- Error handler ----------------------------------------------------
+    void ApplicationLostConnection(const sv::db::DbError &error) override;
+
+    // ---- Commands (also what the controls call) ----------------------------
+    void dblcboMeetChange();
+    void dblcboEventChange(int g);
+    void chkDualClick();
+    void btnScoreStartClick();
+    void btnScoreStopClick();
+    void chkPauseClick();
+    void btnShowTestClick();
+    void btnClearTestClick();
+    void btnToggleChromaKeyClick();
+    void chkShowTimeClick();
+    void chk24HourClick();
+    void chkThreadedClick();
+    void btnRestartCycleClick();
+    void btnAboutClick();
+    void ShowDisplaysInFront();
+
+    // ---- Controls, by their design names -------------------------------------
+    QTabWidget *Ribbon = nullptr;
+    QToolButton *btnTimer = nullptr;
+    QToolButton *btnResults = nullptr;
+    QToolButton *btnShowGraphic = nullptr;
+    QToolButton *btnGraphicList = nullptr;
+    QToolButton *btnRestartCycle = nullptr;
+    QToolButton *btnAboutMenu = nullptr;
+    QAction *actCheckUpdates = nullptr;
+    QAction *actAbout = nullptr;
+    QComboBox *dblcboMeet = nullptr;
+    QToolButton *btnSetup = nullptr;
+    QToolButton *btnManageServers = nullptr;
+
+    QPushButton *btnShowTest = nullptr;
+    QPushButton *btnClearTest = nullptr;
+    QPushButton *btnToggleChromaKey = nullptr;
+    QLabel *Label3 = nullptr;
+    QCheckBox *chkDual = nullptr;
+    QGroupBox *grpStatus1 = nullptr;
+    QGroupBox *grpStatus2 = nullptr;
+    QCheckBox *chkPause = nullptr;
+    QLabel *grpStatus = nullptr;
+    QPushButton *btnScoreStart = nullptr;
+    QPushButton *btnScoreStop = nullptr;
+    QCheckBox *chkColorMode = nullptr;
+    QCheckBox *chkThreaded = nullptr;
+    QCheckBox *chkAnimate = nullptr;
+    QCheckBox *chkShowTime = nullptr;
+    QRadioButton *rdoDigital = nullptr;
+    QRadioButton *rdoAnalog = nullptr;
+    QCheckBox *chk24Hour = nullptr;
+
+    // One status box (session group 1 or 2) and its six event rows.
+    struct EventRow
+    {
+        QCheckBox *chkEvent = nullptr;
+        QLabel *lblEvent = nullptr;
+        QLineEdit *EditNum = nullptr;
+        QLineEdit *EditScore = nullptr;
+        QLineEdit *EditWait = nullptr;
+        QCheckBox *chkPause = nullptr;
+    };
+    struct StatusBox
+    {
+        QGroupBox *box = nullptr;
+        QComboBox *dblcboEvent = nullptr;
+        std::array<QComboBox *, 4> cboSession{}; // primary, x, y, z
+        QLabel *lblPrimaryNote = nullptr;        // "(Optional)" / "(Required)"
+        QFrame *shpLine = nullptr;
+        std::array<EventRow, 6> rows{};
+    };
+    StatusBox &statusBox(int g) { return m_status[size_t(g == 2 ? 1 : 0)]; }
+    const StatusBox &statusBox(int g) const { return m_status[size_t(g == 2 ? 1 : 0)]; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // SVMain.cpp
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void DeferredStartup();
+    void DecideUpdateCheck();
+    void ReadOptions();
+    void CreateDisplays();
+    void ReadClockOptions();
+    void SetCaption();
+    void Terminate();
+    void StopResultsCycle();
+
+    // SVMainConnect.cpp
+    void ConnectAndCheck();
+    bool TryConnect(const QString &address, QString &reason);
+
+    // SVMainControls.cpp
+    void BuildControls();
+    void BuildRibbon();
+    void BuildBody();
+    void BuildStatusBox(int g);
+    void ConnectControls();
+    void SetIndicator(const QString &text, const QColor &colour);
+    void SetCommandEnabled(QWidget *command, bool enabled);
+
+    // SVMainTables.cpp
+    void OpenTables();
+    void CloseTables();
+    void FillMeetSelector();
+    void FillEventSelector(int g);
+    void ReloadSessionList();
+    void ShowEventRows(int g);
+    void SelectLastMeet();
+
+    // SVMainCommands.cpp
+    void SetSelectionEnabled(bool enabled);
+    void ResumeTimers();
+    void PauseTimers();
+
+    MainWindowSetup m_setup;
+    const sv::Clock &m_clock;
+
+    bool m_startupFailed = false;
+    bool m_updateCheckDue = false;
+    bool m_chromaOn = false;
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_restarting = false;
+    QString m_serverName;
+
+    std::unique_ptr<sv::Settings> m_settings;
+    std::unique_ptr<sv::db::Connection> m_remote; // dbRemote
+    std::unique_ptr<sv::db::Connection> m_local;  // dbLocal: working tables
+    std::unique_ptr<sv::db::TableCursor> m_eventDisp1;
+    std::unique_ptr<sv::db::TableCursor> m_eventDisp2;
+    std::unique_ptr<sv::db::TableCursor> m_sessions;
+    std::unique_ptr<sv::db::TableCursor> m_meets;
+    std::unique_ptr<sv::db::TableCursor> m_host;
+    std::unique_ptr<sv::db::TableCursor> m_dbonus;
+    std::unique_ptr<sv::db::TableCursor> m_jnbonus;
+    QStandardItemModel *m_sessionList = nullptr;
+    std::unique_ptr<sv::feed::ScoreFeed> m_feed;
+
+    // Options read at start.
+    bool m_displayAll = true;
+    bool m_openScoring = false;
+    bool m_useEventIcon = false;
+    std::array<sv::ColorModeTable, 6> m_colorMode{};
+
+    DisplayPlan m_plan;
+    std::vector<std::unique_ptr<sv::display::TfrmDisplay>> m_displays; // by index
+    QList<DisplayListEntry> m_displayList;
+
+    std::array<StatusBox, 2> m_status{};
+    // Ribbon commands whose windows are not part of the program yet.
+    QList<QWidget *> m_unavailable;
+};
+
+} // namespace sv::app

@@ -1,0 +1,101 @@
+// What the score feed and the display windows read from and write to the
+// main window's controls and tables.
+
+#include "app/SVMain.h"
+
+#include "db/TableCursor.h"
+#include "display/Display.h"
+#include "feed/MeetQueries.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+namespace sv::app {
+
+namespace {
+
+bool validEvent(int n, int g)
+{
+    return n >= 1 && n <= 6 && (g == 1 || g == 2);
+}
+
+} // namespace
+
+int TfrmSGMain::meetId() const
+{
+    return sv::feed::MeetQueries(m_meets.get()).meetId();
+}
+
+sv::feed::EventGroupInfo TfrmSGMain::eventGroup(int g) const
+{
+    return sv::feed::readEventGroup(EventDisp(g));
+}
+
+sv::feed::SessionTexts TfrmSGMain::sessions(int g) const
+{
+    const auto &boxes = statusBox(g).cboSession;
+    return {boxes[0]->currentText(), boxes[1]->currentText(), boxes[2]->currentText(), boxes[3]->currentText()};
+}
+
+bool TfrmSGMain::displayChecked(int n, int g) const
+{
+    return validEvent(n, g) && statusBox(g).rows[size_t(n - 1)].chkEvent->isChecked();
+}
+
+bool TfrmSGMain::pauseChecked(int n, int g) const
+{
+    return validEvent(n, g) && statusBox(g).rows[size_t(n - 1)].chkPause->isChecked();
+}
+
+bool TfrmSGMain::dualSessionEnabled() const
+{
+    return chkDual->isChecked();
+}
+
+void TfrmSGMain::setEventStatus(int n, int g, const QString &comp, const QString &score, const QString &waiting)
+{
+    if (!validEvent(n, g))
+        return;
+    const EventRow &row = statusBox(g).rows[size_t(n - 1)];
+    row.EditNum->setText(comp);
+    row.EditScore->setText(score);
+    row.EditWait->setText(waiting);
+    // The feed fills the fields only when it takes a score: a one-line trace
+    // for whoever watches the console (there is no log file).
+    if (!comp.isEmpty())
+        qInfo("Score taken: event %d of session group %d, competitor %s, score %s, %s waiting", n, g,
+              qPrintable(comp), qPrintable(score), qPrintable(waiting));
+}
+
+bool TfrmSGMain::Hour24Checked() const
+{
+    return chk24Hour->isChecked();
+}
+
+int TfrmSGMain::EventCount(int g) const
+{
+    return eventGroup(g).numEvents;
+}
+
+QString TfrmSGMain::EventName(int n, int g) const
+{
+    const sv::db::TableCursor *events = EventDisp(g);
+    if (!validEvent(n, g) || !events || events->eof())
+        return {};
+    return events->asText(QStringLiteral("Event%1").arg(n));
+}
+
+QString TfrmSGMain::SessionGroupTitle(int g) const
+{
+    const QString primary = sessions(g).primary;
+    if (primary.isEmpty())
+        return {};
+    for (int r = 0; r < m_sessionList->rowCount(); ++r)
+        if (m_sessionList->item(r, 0)->text() == primary)
+            return primary + QStringLiteral(" - ") + m_sessionList->item(r, 1)->text();
+    return {};
+}
+
+} // namespace sv::app

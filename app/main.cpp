@@ -1,0 +1,92 @@
+// Entry: the single-instance guard, then the application with its error
+// handler, then the main window.
+
+#include "app/SVErrorHandler.h"
+#include "app/SVMain.h"
+#include "app/core/CommandLine.h"
+#include "app/core/ScreenMonitors.h"
+#include "app/core/USingleInst.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// --quit-after SECONDS (or =SECONDS): the bounded demo closes the main window
+// normally after that long. Taken out of the parameters so it is never handed
+// to a running copy.
+int takeQuitAfter(QStringList &parameters, QStringList &errors)
+{
+    int seconds = 0;
+    for (int i = 0; i < parameters.size();) {
+        const QString arg = parameters.at(i);
+        QString value;
+        int used = 0;
+        if (arg == QLatin1String("--quit-after")) {
+            used = 1;
+            if (i + 1 < parameters.size()) {
+                value = parameters.at(i + 1);
+                used = 2;
+            }
+        } else if (arg.startsWith(QLatin1String("--quit-after="))) {
+            value = arg.mid(int(qstrlen("--quit-after=")));
+            used = 1;
+        }
+        if (used == 0) {
+            ++i;
+            continue;
+        }
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n <= 0)
+            errors << QStringLiteral("--quit-after needs a number of seconds above 0");
+        else
+            seconds = n;
+        parameters.remove(i, used);
+    }
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    sv::app::TSkyvaneApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Skyvane"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Skyvane"));
+
+    sv::app::StartOptions options = sv::app::parseCommandLine(QCoreApplication::arguments());
+    const int quitAfter = takeQuitAfter(options.parameters, options.errors);
+    if (options.help) {
+        QTextStream(stdout) << sv::app::helpText()
+                            << "  --quit-after SECONDS close the main window after that long\n";
+        return 0;
+    }
+    if (!options.errors.isEmpty()) {
+        QTextStream(stderr) << options.errors.join(QLatin1Char('\n')) << '\n';
+        return 2;
+    }
+
+    sv::app::TMySingleInst guard(options.settingsDir, options.parameters);
+    if (!guard.AllowStart())
+        return 0;
+
+    sv::app::MainWindowSetup setup;
+    setup.monitors = options.monitors ? *options.monitors : sv::app::monitorsFromScreens();
+    setup.options = options;
+    setup.guard = &guard;
+    setup.quitAfterSeconds = quitAfter;
+    sv::app::TfrmSGMain mainWindow(std::move(setup));
+    if (mainWindow.StartupFailed())
+        return 1;
+    QObject::connect(&guard, &sv::app::TSingleInst::foregroundRequested, &mainWindow, [&mainWindow] {
+        if (mainWindow.isMinimized())
+            mainWindow.showNormal();
+        mainWindow.show();
+        mainWindow.raise();
+        mainWindow.activateWindow();
+    });
+    mainWindow.show();
+    return app.exec();
+}

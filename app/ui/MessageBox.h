@@ -1,0 +1,60 @@
+#pragma once
+
+// Every message box of the program goes through here, so GUI tests can answer
+// a box without a modal loop and check what it said.
+//
+//   MessageBox::critical(this, "Application Error", error.message());
+//   // in a test:
+//   MessageBox::setNextAnswer(QMessageBox::Ok);   // next box: not shown, answered
+//   MessageBox::setAutoAnswer(true);              // every box: its default, not shown
+//   QCOMPARE(MessageBox::history().last().caption, "Data Validation Error");
+//
+// A carriage return in a text is a line break, as the program's texts write it.
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+namespace sv::ui {
+
+class MessageBox
+{
+public:
+    using Button = QMessageBox::StandardButton;
+    using Buttons = QMessageBox::StandardButtons;
+
+    // One box as it was put to the operator (or to the test).
+    struct Shown
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString caption;
+        QString text;
+        Button answer = QMessageBox::NoButton;
+    };
+
+    static Button critical(QWidget *parent, const QString &caption, const QString &text,
+                           Buttons buttons = QMessageBox::Ok, Button defaultButton = QMessageBox::Ok);
+    static Button warning(QWidget *parent, const QString &caption, const QString &text,
+                          Buttons buttons = QMessageBox::Ok, Button defaultButton = QMessageBox::Ok);
+    static Button information(QWidget *parent, const QString &caption, const QString &text,
+                              Buttons buttons = QMessageBox::Ok, Button defaultButton = QMessageBox::Ok);
+    static Button question(QWidget *parent, const QString &caption, const QString &text,
+                           Buttons buttons = QMessageBox::Yes | QMessageBox::No,
+                           Button defaultButton = QMessageBox::Yes);
+    static Button show(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                       Buttons buttons, Button defaultButton);
+
+    // Tests: the next box is answered with `answer` and never shown.
+    static void setNextAnswer(Button answer);
+    // Tests: while on, every box without a next answer gets its default button.
+    static void setAutoAnswer(bool on);
+    static const QList<Shown> &history();
+    static void clearHistory();
+
+    // "\r\n" and "\r" become "\n".
+    static QString lineBreaks(QString text);
+};
+
+} // namespace sv::ui

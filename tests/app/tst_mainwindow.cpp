@@ -1,0 +1,711 @@
+// The main control window on the offscreen platform, on a simulator meet
+// database, with its monitors, clock, process start and termination handed in.
+
+#include "AppWorld.h"
+
+#include "app/SVMain.h"
+#include "app/ui/MessageBox.h"
+#include "common/NumberFormat.h"
+#include "db/DbError.h"
+#include "db/Schema.h"
+#include "db/TableCursor.h"
+#include "display/Display.h"
+#include "display/TextBoard.h"
+#include "feed/ScoreFeed.h"
+#include "tools/MeetSim.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QToolButton>
+
+using sv::app::TfrmSGMain;
+using sv::display::TfrmDisplay;
+using sv::ui::MessageBox;
+using svtest::AppWorld;
+
+namespace {
+
+QString windowPlaces(const TfrmSGMain &w)
+{
+    QStringList out;
+    for (int i = 0; w.Display(i); ++i)
+        out << svtest::describe(w.Display(i)->geometry());
+    return out.join(QLatin1Char(','));
+}
+
+QComboBox *combo(TfrmSGMain &w, const QString &name)
+{
+    auto *c = w.findChild<QComboBox *>(name);
+    if (!c)
+        qFatal("no combo %s", qPrintable(name));
+    return c;
+}
+
+void choose(QComboBox *box, const QString &text)
+{
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    box->setCurrentIndex(i);
+}
+
+void chooseData(QComboBox *box, int value)
+{
+    const int i = box->findData(value);
+    QVERIFY2(i >= 0, qPrintable(QString::number(value)));
+    box->setCurrentIndex(i);
+}
+
+const MessageBox::Shown &lastBox()
+{
+    static const MessageBox::Shown none;
+    return MessageBox::history().isEmpty() ? none : MessageBox::history().last();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppWorld> m_world;
+
+    AppWorld &world() { return *m_world; }
+
+    std::unique_ptr<TfrmSGMain> openReady(const QString &monitors = QStringLiteral("1920x1080+0+0"))
+    {
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        auto w = world().open(monitors);
+        if (w->StartupFailed())
+            qWarning("start-up failed: %s", qPrintable(lastBox().text));
+        return w;
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setAutoAnswer(true); }
+
+    void init()
+    {
+        m_world = std::make_unique<AppWorld>();
+        MessageBox::clearHistory();
+    }
+
+    void cleanup() { m_world.reset(); }
+
+    void startUpOnMonitors_data()
+    {
+        QTest::addColumn<QString>("monitors");
+        QTest::addColumn<bool>("usePrimary");
+        QTest::addColumn<QString>("windowsByIndex");
+        QTest::addColumn<QList<int>>("displayNumbers");
+        QTest::addColumn<int>("firstDisplay");
+        QTest::addColumn<QPoint>("mainWindowAt");
+
+        QTest::newRow("one monitor, UsePrimary off") << "1920x1080+0+0" << false << "1920x1080+0+0"
+                                                     << QList<int>{1} << 0 << QPoint(656, 330);
+        // The primary monitor is the one holding (0, 0), listed second here.
+        QTest::newRow("three monitors without the primary")
+            << "1280x1024+1920+0,1920x1080+0+0,1024x768+3200+0" << false
+            << "1920x1080+0+0,1280x1024+1920+0,1024x768+3200+0" << QList<int>{0, 1, 2} << 1 << QPoint(656, 330);
+        QTest::newRow("two monitors with the primary")
+            << "1024x768+0+0,1280x1024-1280+0" << true << "1024x768+0+0,1280x1024-1280+0" << QList<int>{1, 2}
+            << 0 << QPoint(208, 174);
+    }
+
+    void startUpOnMonitors()
+    {
+        QFETCH(QString, monitors);
+        QFETCH(bool, usePrimary);
+        QFETCH(QString, windowsByIndex);
+        QFETCH(QList<int>, displayNumbers);
+        QFETCH(int, firstDisplay);
+        QFETCH(QPoint, mainWindowAt);
+
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        world().settings().write(sv::setting::UsePrimary, usePrimary);
+        auto w = world().open(monitors);
+        QVERIFY(!w->StartupFailed());
+
+        QCOMPARE(w->windowTitle(), QStringLiteral("Skyvane v5.14.1, Server: Arena Server"));
+        QCOMPARE(windowPlaces(*w), windowsByIndex);
+        QCOMPARE(w->FirstDisplay(), firstDisplay);
+        QCOMPARE(w->LastDisplay(), int(displayNumbers.size()) - 1);
+        QCOMPARE(w->DisplayCount(), int(displayNumbers.size()) - firstDisplay);
+        for (int i = 0; i < displayNumbers.size(); ++i) {
+            TfrmDisplay *d = w->Display(i);
+            const bool inUse = i >= firstDisplay;
+            QCOMPARE(d->DisplayNumber, displayNumbers[i]);
+            QCOMPARE(d->isVisible(), inUse);
+            QCOMPARE(d->Timer2->isActive(), inUse);
+            QVERIFY(!d->Timer1->isActive());
+            QCOMPARE(d->Timer1->interval(), 4000);
+            QVERIFY(d->windowFlags().testFlag(Qt::FramelessWindowHint));
+        }
+        QCOMPARE(w->DisplaysInUse().size(), w->DisplayCount());
+        QCOMPARE(w->feed()->boards().size(), w->DisplayCount());
+        QCOMPARE(static_cast<sv::feed::EventBoard *>(w->DisplaysInUse().first()), w->feed()->boards().first());
+        QCOMPARE(w->pos(), mainWindowAt);
+
+        // The meet Tallyra used last, its default event group in both boxes.
+        QCOMPARE(w->dblcboMeet->currentData().toInt(), 1);
+        QCOMPARE(w->meetId(), 1);
+        QCOMPARE(w->statusBox(1).dblcboEvent->currentData().toInt(), 1);
+        QCOMPARE(w->statusBox(2).dblcboEvent->currentData().toInt(), 1);
+        QCOMPARE(w->SessionList()->rowCount(), 3);
+        QCOMPARE(w->findChild<QLabel *>("lblEvent11")->text(), QStringLiteral("Vault"));
+        QCOMPARE(w->findChild<QLabel *>("lblEvent42")->text(), QStringLiteral("Floor"));
+
+        QCOMPARE(w->grpStatus->text(), QStringLiteral("Stopped"));
+        QVERIFY(!w->grpStatus2->isEnabled());
+        QVERIFY(w->btnRestartCycle->isEnabled());
+        for (const char *later : {"btnTimer", "btnResults", "btnShowGraphic", "btnGraphicList", "btnSetup",
+                                  "btnManageServers"})
+            QVERIFY2(!w->findChild<QToolButton *>(later)->isEnabled(), later);
+    }
+
+    void windowedDisplays()
+    {
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        auto setup = world().setup(QStringLiteral("1920x1080+0+0,1280x1024+1920+0"));
+        setup.options.windowed = true;
+        TfrmSGMain w(std::move(setup));
+        QVERIFY(!w.StartupFailed());
+        QCOMPARE(w.Display(1)->geometry(), QRect(1920 + 320, 256, 640, 512));
+        QVERIFY(!w.Display(1)->windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+
+    void evMonitorClamped_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("seen");
+        QTest::newRow("0 -> display 1") << 0 << 1;
+        QTest::newRow("negative -> display 1") << -4 << 1;
+        QTest::newRow("9 -> last display") << 9 << 2;
+        QTest::newRow("2 stays") << 2 << 2;
+    }
+
+    void evMonitorClamped()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, seen);
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        world().settings().write(sv::setting::evMonitor(3), stored);
+        auto w = world().open(QStringLiteral("1920x1080+0+0,1280x1024+1920+0,1280x1024+3200+0"), false);
+        QCOMPARE(w->DisplayCount(), 2);
+        QCOMPARE(w->EvMonitor(3), seen);
+        QCOMPARE(w->EvMonitor(1), 1);
+    }
+
+    void lastMeetSelected_data()
+    {
+        QTest::addColumn<int>("lastMeet");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the meet Tallyra used last") << 3 << 3 << "Collegiate Quad Challenge";
+        QTest::newRow("LastMeet naming no meet: the first") << 999 << 1 << "Harbor Lights International Open";
+    }
+
+    void lastMeetSelected()
+    {
+        QFETCH(int, lastMeet);
+        QFETCH(int, selected);
+        QFETCH(QString, name);
+        world().createDatabase();
+        world().connect()->exec(QStringLiteral("update Host set LastMeet = %1").arg(lastMeet));
+        world().registerServer({}, world().sqlitePath());
+        auto w = world().open();
+        QCOMPARE(w->meetId(), selected);
+        QCOMPARE(w->dblcboMeet->currentText(), name);
+        QCOMPARE(w->dblcboMeet->currentData().toInt(), selected);
+    }
+
+    void displayList_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("missing DisplayList.txt") << false << 0;
+        QTest::newRow("blank and missing files dropped") << true << 1;
+    }
+
+    void displayList()
+    {
+        QFETCH(bool, present);
+        QFETCH(int, entries);
+        if (present) {
+            QFile logo(world().filePath(QStringLiteral("logo.png")));
+            QVERIFY(logo.open(QIODevice::WriteOnly));
+            logo.write("x");
+            logo.close();
+            QFile list(world().displayListPath());
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            list.write(QStringLiteral("%1, 10\n   \n%2\n").arg(logo.fileName(), world().filePath("gone.png")).toUtf8());
+        }
+        auto w = openReady();
+        QVERIFY(!w->StartupFailed());
+        QCOMPARE(int(w->DisplayListEntries().size()), entries);
+    }
+
+    void startUpFailsThroughErrorTrap_data()
+    {
+        QTest::addColumn<QString>("serverName"); // TallyraServerName
+        QTest::addColumn<QString>("host");       // "db" for the meet database
+        QTest::addColumn<quint32>("version");
+        QTest::addColumn<QString>("message");
+
+        const QString db = QStringLiteral("db");
+        QTest::newRow("no server chosen") << "" << db << sv::db::kExpectedVersion
+                                          << "No Tallyra server has been selected.";
+        QTest::newRow("name differs in case")
+            << "arena server" << db << sv::db::kExpectedVersion
+            << "Skyvane was unable to find the server \"arena server\" in the list of registered servers.";
+        QTest::newRow("database file missing") << AppWorld::kServer << "missing" << sv::db::kExpectedVersion
+                                               << "Skyvane was unable to connect to the server \"Arena Server\".";
+        QTest::newRow("file is no meet database")
+            << AppWorld::kServer << "empty" << sv::db::kExpectedVersion
+            << "The \"Tallyra\" database alias could not be found on the server \"Arena Server\".";
+        QTest::newRow("older database")
+            << AppWorld::kServer << db << 0x050E0000u
+            << "is older than the database version that Skyvane is expecting.\n\n"
+               "Database version accessed: 5.14.0.0\nDatabase version expected: 5.14.1.0";
+        QTest::newRow("newer database") << AppWorld::kServer << db << 0x050F0000u
+                                        << "is newer than the database version that Skyvane is expecting.";
+    }
+
+    void startUpFailsThroughErrorTrap()
+    {
+        QFETCH(QString, serverName);
+        QFETCH(QString, host);
+        QFETCH(quint32, version);
+        QFETCH(QString, message);
+
+        world().createDatabase();
+        world().connect()->exec(QStringLiteral("update DBVersion set Version = %1").arg(version));
+        QString address = world().sqlitePath();
+        if (host == QLatin1String("missing"))
+            address = world().filePath(QStringLiteral("nowhere/meet.sqlite"));
+        if (host == QLatin1String("empty")) {
+            address = world().filePath(QStringLiteral("empty.sqlite"));
+            QFile f(address);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        world().registerServer({}, address, QString::fromLatin1(AppWorld::kServer), serverName);
+
+        auto w = world().open();
+        QVERIFY(w->StartupFailed());
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(lastBox().caption, QStringLiteral("Application Error"));
+        QCOMPARE(lastBox().icon, QMessageBox::Critical);
+        QVERIFY2(lastBox().text.contains(message), qPrintable(lastBox().text));
+        QCOMPARE(world().terminateCount, 1);
+        // Nothing after the trap: no display window, no table, even once shown.
+        w->show();
+        QVERIFY(!w->Display(0));
+        QVERIFY(!w->Meets());
+        QVERIFY(!w->feed());
+        w->close();
+        // A failed start never runs the close sequence.
+        QVERIFY(world().settings().store(sv::SettingsKey::Skyvane).readText("Options", "ShowTime").isEmpty());
+    }
+
+    void unreachableIpFallsBackToHost()
+    {
+        world().createDatabase();
+        world().registerServer(world().filePath(QStringLiteral("nowhere/meet.sqlite")), world().sqlitePath());
+        auto w = world().open();
+        QVERIFY2(!w->StartupFailed(), qPrintable(lastBox().text));
+        QCOMPARE(w->database()->address().path, world().sqlitePath());
+    }
+
+    void updateCheckDue_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("due");
+        QTest::addColumn<QString>("storedAfter");
+        // Today is 3/14/2026 on the test clock.
+        QTest::newRow("never checked") << "" << true << "3/21/2026";
+        QTest::newRow("due today") << "3/14/2026" << true << "3/21/2026";
+        QTest::newRow("overdue") << "1/2/2026" << true << "3/21/2026";
+        QTest::newRow("not a date") << "soon" << true << "3/21/2026";
+        QTest::newRow("due tomorrow") << "3/15/2026" << false << "3/15/2026";
+    }
+
+    void updateCheckDue()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, due);
+        QFETCH(QString, storedAfter);
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        world().settings().store(sv::SettingsKey::Skyvane).writeText("Options", "NextVerCheck", stored);
+
+        auto w = world().open(QStringLiteral("1920x1080+0+0"), false);
+        QCOMPARE(w->UpdateCheckDue(), due);
+        QCOMPARE(world().settings().store(sv::SettingsKey::Skyvane).readText("Options", "NextVerCheck"), storedAfter);
+        // The deferred start-up call runs once the window is shown and clears it.
+        w->show();
+        QTRY_VERIFY(!w->UpdateCheckDue());
+    }
+
+    void startValidationForDualSessions_data()
+    {
+        QTest::addColumn<QString>("session1");
+        QTest::addColumn<QString>("session2");
+        QTest::addColumn<int>("eventGroup2");
+        QTest::addColumn<QString>("message"); // empty: Start goes ahead
+        QTest::addColumn<QString>("focus");
+
+        const QString needed = QStringLiteral("A session number must be entered for dual-session generation");
+        QTest::newRow("group 1 primary empty") << "" << "2" << 1 << needed << "cboSession1";
+        QTest::newRow("group 2 primary empty") << "1" << "" << 1 << needed << "cboSession2";
+        QTest::newRow("same session, same events")
+            << "1" << "1" << 1 << "The sessions must be different in a dual session using the same events"
+            << "cboSession1";
+        QTest::newRow("same session, other events") << "1" << "1" << 2 << "" << "";
+        QTest::newRow("different sessions, same events") << "1" << "2" << 1 << "" << "";
+    }
+
+    void startValidationForDualSessions()
+    {
+        QFETCH(QString, session1);
+        QFETCH(QString, session2);
+        QFETCH(int, eventGroup2);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+
+        auto w = openReady();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->chkDual->click();
+        QVERIFY(w->grpStatus2->isEnabled());
+        QCOMPARE(w->statusBox(1).lblPrimaryNote->text(), QStringLiteral("(Required)"));
+        if (!session1.isEmpty())
+            choose(combo(*w, "cboSession1"), session1);
+        if (!session2.isEmpty())
+            choose(combo(*w, "cboSession2"), session2);
+        chooseData(combo(*w, "dblcboEvent2"), eventGroup2);
+        QCOMPARE(w->eventGroup(2).eventId, eventGroup2);
+
+        w->btnScoreStart->click();
+        if (message.isEmpty()) {
+            QVERIFY(MessageBox::history().isEmpty());
+            QVERIFY(w->Running());
+            QCOMPARE(w->grpStatus->text(), QStringLiteral("Running"));
+            QVERIFY(w->feed()->timer1().isActive());
+            QVERIFY(w->feed()->timer3().isActive()); // all events at once, dual: alternation runs
+            for (const char *name : {"dblcboMeet", "dblcboEvent1", "cboSession2z"})
+                QVERIFY2(!combo(*w, name)->isEnabled(), name);
+            QVERIFY(!w->chkDual->isEnabled());
+            return;
+        }
+        QCOMPARE(lastBox().caption, QStringLiteral("Data Validation Error"));
+        QCOMPARE(lastBox().icon, QMessageBox::Critical);
+        QCOMPARE(lastBox().text, message);
+        QCOMPARE(QApplication::focusWidget(), combo(*w, focus));
+        QVERIFY(!w->Running());
+        QCOMPARE(w->grpStatus->text(), QStringLiteral("Stopped"));
+        QVERIFY(!w->feed()->timer1().isActive());
+        QVERIFY(combo(*w, "dblcboMeet")->isEnabled());
+    }
+
+    void pauseCheckedBeforeStart()
+    {
+        auto w = openReady(QStringLiteral("1920x1080+0+0,1280x1024+1920+0"));
+        w->chkPause->click();
+        QCOMPARE(w->grpStatus->text(), QStringLiteral("Stopped")); // only its own state while stopped
+
+        w->btnScoreStart->click();
+        QVERIFY(w->Running());
+        QCOMPARE(w->grpStatus->text(), QStringLiteral("Paused"));
+        QCOMPARE(w->grpStatus->palette().color(QPalette::Window), QColor(Qt::yellow));
+        QVERIFY(!w->feed()->timer1().isActive());
+        QVERIFY(!w->feed()->timer3().isActive());
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QVERIFY(!d->Timer1->isActive());
+            QVERIFY(!d->Timer2->isActive());
+        }
+
+        w->chkPause->click();
+        QCOMPARE(w->grpStatus->text(), QStringLiteral("Running"));
+        QCOMPARE(w->grpStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QVERIFY(w->feed()->timer1().isActive());
+        QVERIFY(!w->feed()->timer3().isActive()); // no dual-session display
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QVERIFY(!d->Timer1->isActive()); // all events at once: the feed drives the boards
+            QVERIFY(d->Timer2->isActive());
+        }
+
+        w->btnScoreStop->click();
+        QCOMPARE(w->grpStatus->text(), QStringLiteral("Stopped"));
+        QVERIFY(!w->feed()->timer1().isActive());
+        QVERIFY(w->btnScoreStart->isVisible());
+        QVERIFY(combo(*w, "dblcboMeet")->isEnabled());
+        QVERIFY(combo(*w, "cboSession1x")->isEnabled());
+        QVERIFY(!combo(*w, "dblcboEvent2")->isEnabled()); // group 2 only with dual-session display
+        QVERIFY(!w->btnSetup->isEnabled());                 // its window is not there yet
+        w->chkDual->click();
+        QVERIFY(combo(*w, "dblcboEvent2")->isEnabled());
+        QVERIFY(combo(*w, "cboSession2y")->isEnabled());
+    }
+
+    void meetChangeClearsSessionBoxes()
+    {
+        auto w = openReady();
+        w->chkDual->click();
+        // Session "1" exists in meet 1 and in meet 3.
+        choose(combo(*w, "cboSession1"), "1");
+        choose(combo(*w, "cboSession1x"), "2");
+        choose(combo(*w, "cboSession2"), "3");
+        choose(combo(*w, "cboSession2z"), "1");
+        QCOMPARE(w->sessions(1).primary, QStringLiteral("1"));
+
+        chooseData(w->dblcboMeet, 3);
+        QCOMPARE(w->meetId(), 3);
+        for (int g = 1; g <= 2; ++g) {
+            const sv::feed::SessionTexts s = w->sessions(g);
+            QVERIFY(s.primary.isEmpty() && s.x.isEmpty() && s.y.isEmpty() && s.z.isEmpty());
+        }
+        QCOMPARE(w->SessionList()->rowCount(), 1);
+        QCOMPARE(w->SessionList()->item(0, 1)->text(), QStringLiteral("Quad Meet"));
+        // Meet 3's default event group in both status boxes.
+        QCOMPARE(w->eventGroup(1).eventId, 5);
+        QCOMPARE(w->eventGroup(2).eventId, 5);
+        QCOMPARE(w->findChild<QLabel *>("lblEvent21")->text(), QStringLiteral("Bars"));
+    }
+
+    void rowsShownByNumEvents_data()
+    {
+        QTest::addColumn<int>("eventId");
+        QTest::addColumn<int>("numEvents");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("three events") << 90 << 3 << QStringList{"Vault", "Bars", "Beam"};
+        QTest::newRow("four events") << 1 << 4 << QStringList{"Vault", "Bars", "Beam", "Floor"};
+        QTest::newRow("six events") << 4 << 6 << QStringList{"Floor", "Pommel", "Rings", "Vault", "PBars", "HBar"};
+    }
+
+    void rowsShownByNumEvents()
+    {
+        QFETCH(int, eventId);
+        QFETCH(int, numEvents);
+        QFETCH(QStringList, names);
+        world().createDatabase();
+        world().connect()->insertRow("Events", {{"EventID", 90}, {"Group", "Trio"}, {"NumEvents", 3},
+                                                {"Event1", "Vault"}, {"Event2", "Bars"}, {"Event3", "Beam"}});
+        world().registerServer({}, world().sqlitePath());
+        auto w = world().open();
+
+        for (int g = 1; g <= 2; ++g) {
+            chooseData(w->statusBox(g).dblcboEvent, eventId);
+            for (int n = 1; n <= 6; ++n) {
+                const TfrmSGMain::EventRow &row = w->statusBox(g).rows[size_t(n - 1)];
+                const bool shown = n <= numEvents;
+                for (QWidget *part : std::initializer_list<QWidget *>{row.chkEvent, row.lblEvent, row.EditNum,
+                                                                      row.EditScore, row.EditWait, row.chkPause})
+                    QCOMPARE(part->isVisibleTo(w.get()), shown);
+                if (shown)
+                    QCOMPARE(row.lblEvent->text(), names[n - 1]);
+            }
+            const QFrame *line = w->statusBox(g).shpLine;
+            const QLineEdit *lastComp = w->statusBox(g).rows[size_t(numEvents - 1)].EditNum;
+            QCOMPARE(line->geometry().bottom(), lastComp->geometry().bottom());
+            QCOMPARE(line->x(), 208);
+        }
+    }
+
+    void chromaKeyTwiceReturnsToBackground1()
+    {
+        auto w = openReady(QStringLiteral("1920x1080+0+0,1280x1024+1920+0"));
+        QCOMPARE(w->Label3->text(), QStringLiteral("Off"));
+
+        w->btnToggleChromaKey->click();
+        QCOMPARE(w->Label3->text(), QStringLiteral("On"));
+        for (TfrmDisplay *d : w->DisplaysInUse())
+            QCOMPARE(d->BoardBackground(), sv::bgr::Lime);
+
+        // Changed while keyed: the next toggle reads it then.
+        world().settings().write(sv::setting::Background1, sv::bgr::Purple);
+        w->btnToggleChromaKey->click();
+        QCOMPARE(w->Label3->text(), QStringLiteral("Off"));
+        QVERIFY(!w->ChromaOn());
+        QCOMPARE(w->DisplaysInUse().size(), 1);
+        for (TfrmDisplay *d : w->DisplaysInUse())
+            QCOMPARE(d->BoardBackground(), sv::bgr::Purple);
+    }
+
+    void liveScoreReachesStatusAndBoards()
+    {
+        auto w = openReady(QStringLiteral("1920x1080+0+0,1280x1024+1920+0"));
+        w->btnScoreStart->click();
+        QVERIFY(w->Running());
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QVERIFY(d->BoardShowing());
+            QVERIFY(d->pnlDisplay->isVisible());
+            QVERIFY(d->frmMeetMode->isVisible());
+        }
+
+        auto db = world().connect();
+        sv::meetsim::LiveMeet live(*db, 0, 7, &world().clock);
+        const std::optional<sv::meetsim::PostedScore> posted = live.postNext();
+        QVERIFY(posted);
+        QCOMPARE(posted->score.eventId, 1);
+        const int n = posted->score.event;
+
+        w->feed()->feedTick();
+        const TfrmSGMain::EventRow &row = w->statusBox(1).rows[size_t(n - 1)];
+        QCOMPARE(row.EditNum->text(), QString::number(posted->score.num));
+        QCOMPARE(row.EditScore->text(), sv::scoreText6(posted->score.score));
+        QCOMPARE(row.EditWait->text(), QStringLiteral("0"));
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            const QString line = d->frmMeetMode->lineText(n);
+            QVERIFY2(line.contains(QString::number(posted->score.num)), qPrintable(line));
+            QVERIFY2(line.contains(sv::scoreText6(posted->score.score)), qPrintable(line));
+        }
+        QCOMPARE(db->select(QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1")
+                                .arg(posted->dataId))
+                     .rows.at(0)
+                     .at(0)
+                     .toInt(),
+                 1);
+
+        w->btnScoreStop->click();
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QVERIFY(!d->BoardShowing());
+            QVERIFY(!d->TablesOpen());
+        }
+    }
+
+    void displayCommands()
+    {
+        auto w = openReady(QStringLiteral("1920x1080+0+0,1280x1024+1920+0,1280x1024+3200+0"));
+        QCOMPARE(w->DisplaysInUse().size(), 2);
+
+        w->btnShowTestClick();
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QVERIFY(d->BoardShowing());
+            QVERIFY(d->lblTest->isVisible());
+        }
+        QVERIFY(!w->Display(0)->BoardShowing()); // the unused primary window is left alone
+        w->btnClearTest->click();
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QVERIFY(!d->BoardShowing());
+            d->Timer2Timer();
+            QVERIFY(!d->pnlDisplay->isVisible());
+        }
+
+        // Clock formats change at once on every display in use, stopped or not.
+        w->chk24Hour->click();
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QCOMPARE(d->lblDate->text(), QStringLiteral("14 Mar 2026"));
+            QCOMPARE(d->ClockFormat(), QStringLiteral("h:mm:ss"));
+        }
+        w->chk24Hour->click();
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QCOMPARE(d->lblDate->text(), QStringLiteral("Mar 14, 2026"));
+            QCOMPARE(d->ClockFormat(), QStringLiteral("h:mm:ss AM/PM"));
+        }
+
+        w->chkShowTime->click();
+        QVERIFY(!w->rdoDigital->isEnabled() && !w->rdoAnalog->isEnabled() && !w->chk24Hour->isEnabled());
+        w->chkThreaded->click();
+        for (TfrmDisplay *d : w->DisplaysInUse())
+            QVERIFY(!d->Threaded());
+
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            d->SetSlideIndex(4);
+            d->SetStaticGraphic(true);
+        }
+        w->btnRestartCycle->click();
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QCOMPARE(d->SlideIndex(), -1);
+            QVERIFY(!d->StaticGraphic());
+            QCOMPARE(d->Timer2->interval(), 1000);
+        }
+    }
+
+    void closeWritesOptionsAndDestroysDisplays()
+    {
+        auto w = openReady();
+        w->chk24Hour->click();
+        w->rdoAnalog->click();
+        w->chkAnimate->click();
+        w->chkColorMode->click(); // not stored
+        QVERIFY(w->close());
+        QVERIFY(!w->Display(0));
+        QVERIFY(!w->Meets()->isOpen());
+        const sv::Settings s = world().settings();
+        QCOMPARE(s.read(sv::setting::Hour24), true);
+        QCOMPARE(s.read(sv::setting::Analog), true);
+        QCOMPARE(s.read(sv::setting::Digital), false);
+        QCOMPARE(s.read(sv::setting::Animate), false);
+        QCOMPARE(s.read(sv::setting::ShowTime), true);
+
+        // The next start reads them back.
+        auto again = world().open();
+        QVERIFY(again->chk24Hour->isChecked());
+        QVERIFY(again->rdoAnalog->isChecked());
+        QVERIFY(!again->chkAnimate->isChecked());
+        QVERIFY(!again->chkColorMode->isChecked());
+    }
+
+    void startOptionPressesStart()
+    {
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        auto setup = world().setup();
+        setup.options.start = true;
+        TfrmSGMain w(std::move(setup));
+        QVERIFY(!w.Running());
+        w.show();
+        QTRY_VERIFY(w.Running());
+        QCOMPARE(w.grpStatus->text(), QStringLiteral("Running"));
+    }
+
+    void otherErrorsShownAndProgramCarriesOn_data()
+    {
+        QTest::addColumn<bool>("fromTimer");
+        QTest::addColumn<bool>("databaseError");
+        QTest::newRow("database error in a queued call") << false << true;
+        QTest::newRow("plain error in a timer tick") << true << false;
+    }
+
+    void otherErrorsShownAndProgramCarriesOn()
+    {
+        QFETCH(bool, fromTimer);
+        QFETCH(bool, databaseError);
+        auto w = openReady();
+        w->btnScoreStart->click();
+        auto fail = [databaseError] {
+            if (databaseError)
+                throw sv::db::DbError(sv::db::ErrorCode::Statement, QStringLiteral("no such table: Gymnasts2"));
+            throw std::runtime_error("List index out of bounds (7)");
+        };
+        if (fromTimer)
+            QTimer::singleShot(0, w.get(), fail);
+        else
+            QMetaObject::invokeMethod(w.get(), fail, Qt::QueuedConnection);
+        QTRY_COMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(lastBox().icon, QMessageBox::Critical);
+        QCOMPARE(lastBox().text, databaseError ? QStringLiteral("no such table: Gymnasts2")
+                                               : QStringLiteral("List index out of bounds (7)"));
+        QCOMPARE(world().startCount, 0);
+        QCOMPARE(world().terminateCount, 0);
+        QVERIFY(w->Running());
+        QVERIFY(w->feed()->timer1().isActive());
+    }
+};
+
+SKYVANE_APP_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

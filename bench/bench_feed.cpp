@@ -77,7 +77,10 @@ double timeClient(const db::Address &a, const QString &sql)
 {
     QProcess p;
     if (a.engine == db::Engine::Sqlite) {
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timer on"), a.path, sql + QLatin1Char(';')});
+        // The shell prints its timer only for statements read from its input.
+        p.start(QStringLiteral("sqlite3"), {a.path});
+        p.write((QStringLiteral(".timer on\n") + sql + QStringLiteral(";\n")).toUtf8());
+        p.closeWriteChannel();
     } else {
         p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), a.host,
                                          QStringLiteral("-p"), QString::number(a.port), QStringLiteral("-d"), a.database,

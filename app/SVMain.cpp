@@ -10,8 +10,10 @@
 #include "common/Clock.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/ServerConnect.h"
 #include "db/TableCursor.h"
 #include "display/Display.h"
+#include "display/Snapshots.h"
 #include "feed/ScoreFeed.h"
 
 #include <QCheckBox>
@@ -68,12 +70,16 @@ void TfrmSGMain::FormCreate()
         Ribbon->setCurrentIndex(0);
         DecideUpdateCheck();
         m_serverName = m_settings->read(sv::setting::TallyraServerName);
-        if (m_serverName.isEmpty())
-            throw StartupError(QStringLiteral("No Tallyra server has been selected."));
-        ConnectAndCheck();
+        bool abort = m_serverName.isEmpty() && !SelectServer();
+        if (!abort)
+            ConnectAndCheck(abort);
+        // The operator gave up: the dialogs have said why.
+        m_startupFailed = abort;
     } catch (const std::exception &e) {
         m_startupFailed = true;
         sv::ui::MessageBox::critical(this, QStringLiteral("Application Error"), errorMessage(e));
+    }
+    if (m_startupFailed) {
         Terminate();
         return;
     }
@@ -137,6 +143,11 @@ void TfrmSGMain::CreateDisplays()
             boards << d;
         return boards;
     }());
+    if (!m_setup.options.snapshotDir.isEmpty() && !m_snapshots) {
+        m_snapshots = new sv::display::TSnapshotWriter(m_setup.options.snapshotDir,
+                                                       [this] { return DisplaysInUse(); }, this);
+        m_snapshots->start();
+    }
 }
 
 void TfrmSGMain::ReadClockOptions()
@@ -207,6 +218,8 @@ void TfrmSGMain::FormClose()
     m_closed = true;
     m_feed->stopTimers();
     m_feed->setBoards({});
+    if (m_snapshots)
+        m_snapshots->stop();
     for (auto &display : m_displays) {
         display->Timer1->stop();
         display->Timer2->stop();

@@ -49,6 +49,7 @@ class Clock;
 }
 namespace sv::db {
 class Connection;
+class ServerSession;
 class TableCursor;
 }
 namespace sv::feed {
@@ -56,6 +57,7 @@ class ScoreFeed;
 }
 namespace sv::display {
 class TfrmDisplay;
+class TSnapshotWriter;
 }
 
 namespace sv::app {
@@ -117,7 +119,7 @@ public:
     bool ChromaOn() const { return m_chromaOn; }
     // Options read at start, for the display windows.
     bool DisplayAll() const { return m_displayAll; }
-    bool OpenScoring() const { return m_openScoring; }
+    bool OpenScoring() const override { return m_openScoring; }
     bool UseEventIcon() const { return m_useEventIcon; }
     bool Running() const;
 
@@ -131,6 +133,8 @@ public:
     sv::display::TfrmDisplay *Display(int index) const;
     // FirstDisplay ... LastDisplay in index order.
     QList<sv::display::TfrmDisplay *> DisplaysInUse() const;
+    // Pictures of the displays with --snapshot-dir; null without it.
+    sv::display::TSnapshotWriter *SnapshotWriter() const { return m_snapshots; }
     const QList<DisplayListEntry> &DisplayListEntries() const { return m_displayList; }
     // Colour-mode ranges and colours of event n (1 ... 6), as read at start.
     const sv::ColorModeTable &ColorMode(int n) const { return m_colorMode.at(size_t(n - 1)); }
@@ -160,6 +164,11 @@ public:
     int EventCount(int g) const override;
     QString EventName(int n, int g) const override;
     QString SessionGroupTitle(int g) const override;
+    const sv::Settings *DisplaySettings() const override { return m_settings.get(); }
+    bool ColorModeChecked() const override;
+    sv::feed::MeetQueries MeetInfo() const override;
+    sv::display::MeetValues ScoreMeetValues() const override;
+    sv::display::PanelSettings ScorePanelSettings() const override;
 
     // ---- Error handler ----------------------------------------------------
     void ApplicationLostConnection(const sv::db::DbError &error) override;
@@ -177,8 +186,10 @@ public:
     void chkShowTimeClick();
     void chk24HourClick();
     void chkThreadedClick();
+    void chkColorModeClick();
     void btnRestartCycleClick();
     void btnAboutClick();
+    void btnManageServersClick();
     void ShowDisplaysInFront();
 
     // ---- Controls, by their design names -------------------------------------
@@ -255,8 +266,10 @@ private:
     void StopResultsCycle();
 
     // SVMainConnect.cpp
-    void ConnectAndCheck();
+    bool SelectServer();
     bool TryConnect(const QString &address, QString &reason);
+    void ConnectAndCheck(bool &abort);
+    void Disconnect();
 
     // SVMainControls.cpp
     void BuildControls();
@@ -293,6 +306,7 @@ private:
     QString m_serverName;
 
     std::unique_ptr<sv::Settings> m_settings;
+    std::unique_ptr<sv::db::ServerSession> m_session; // the server, before its database opens
     std::unique_ptr<sv::db::Connection> m_remote; // dbRemote
     std::unique_ptr<sv::db::Connection> m_local;  // dbLocal: working tables
     std::unique_ptr<sv::db::TableCursor> m_eventDisp1;
@@ -314,6 +328,7 @@ private:
     DisplayPlan m_plan;
     std::vector<std::unique_ptr<sv::display::TfrmDisplay>> m_displays; // by index
     QList<DisplayListEntry> m_displayList;
+    sv::display::TSnapshotWriter *m_snapshots = nullptr;
 
     std::array<StatusBox, 2> m_status{};
     // Ribbon commands whose windows are not part of the program yet.

@@ -88,7 +88,7 @@ void TfrmSGMain::btnScoreStartClick()
     if (m_displayAll) {
         for (TfrmDisplay *d : displays) {
             d->Timer1->stop();
-            d->ShowMeetMode();
+            d->StartMeetMode();
             d->ShowSessionGroup(1);
             d->pnlDisplay->show();
         }
@@ -208,6 +208,12 @@ void TfrmSGMain::chkThreadedClick()
 {
     for (TfrmDisplay *d : DisplaysInUse())
         d->SetThreaded(chkThreaded->isChecked());
+}
+
+void TfrmSGMain::chkColorModeClick()
+{
+    for (TfrmDisplay *d : DisplaysInUse())
+        d->SetColorMode(chkColorMode->isChecked());
 }
 
 void TfrmSGMain::btnRestartCycleClick()

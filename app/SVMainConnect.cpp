@@ -1,30 +1,95 @@
-// Server lookup, connection and version check at start-up. Until the server
-// dialogs are part of the program, every failure ends start-up with its
-// reason in the "Application Error" box.
+// Server selection, connection and version check: at start-up and from
+// "Manage Servers". Every failure is put to the operator with the choice of
+// another server; the loop only ends on a checked database or when they give up.
 
 #include "app/SVMain.h"
 
+#include "app/Servers.h"
+#include "app/ui/TaskDialog.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/MeetDatabase.h"
 #include "db/Schema.h"
+#include "db/ServerConnect.h"
+#include "db/TableCursor.h"
+#include "feed/ScoreFeed.h"
+
+#include <optional>
 
 namespace sv::app {
 
+using sv::ui::TaskDialog;
+
 namespace {
+
+// Where the operator is sent for a newer program version.
+constexpr const char *kMakerSite = "https://www.skyvane.example/";
 
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+TaskDialog connectionDialog(QMessageBox::Icon icon, const QString &mainInstruction, const QString &content)
+{
+    TaskDialog d;
+    d.title = QStringLiteral("Tallyra Server Connection");
+    d.icon = icon;
+    d.mainInstruction = mainInstruction;
+    d.content = content;
+    return d;
+}
+
+TaskDialog versionDialog(quint32 version, bool older, const QString &server)
+{
+    TaskDialog d;
+    d.title = QStringLiteral("Database Version Mismatch");
+    d.icon = QMessageBox::Warning;
+    d.mainInstruction = QStringLiteral("The database version you are accessing on the server ") + server
+                        + (older ? QStringLiteral(" is older than the database version that Skyvane is expecting.")
+                                 : QStringLiteral(" is newer than the database version that Skyvane is expecting."));
+    d.content = QStringLiteral("Database version accessed: ") + sv::db::formatVersion(version) + QLatin1Char('\r')
+                + QStringLiteral("Database version expected: ") + sv::db::formatVersion(sv::db::kExpectedVersion)
+                + QStringLiteral("\r\r");
+    if (older)
+        d.content += QStringLiteral("It is most likely because your version of Skyvane is newer than the version of "
+                                    "Tallyra that was used to create the database.  ")
+                     + QStringLiteral("You should run Tallyra to update the database to the current version.");
+    else
+        d.content += QStringLiteral("It is most likely because your version of Skyvane is older than the version of "
+                                    "Tallyra that was used to create the database.  ")
+                     + QStringLiteral("You should consider updating Skyvane to the most current version.  ")
+                     + QStringLiteral("For more information please visit %1.").arg(QLatin1String(kMakerSite));
+    d.content += QStringLiteral("\r\rWould you like to select a different Tallyra Database on a different server?");
+    return d;
+}
+
 } // namespace
+
+void TfrmSGMain::Disconnect()
+{
+    // Database first, then the server it came from.
+    m_remote.reset();
+    m_session.reset();
+}
+
+bool TfrmSGMain::SelectServer()
+{
+    Disconnect();
+    TfrmRegisteredServers servers(*m_settings, this);
+    if (servers.exec() != QDialog::Accepted || servers.ChosenServer().isEmpty())
+        return false;
+    m_serverName = servers.ChosenServer();
+    m_settings->write(sv::setting::TallyraServerName, m_serverName);
+    SetCaption();
+    return true;
+}
 
 bool TfrmSGMain::TryConnect(const QString &address, QString &reason)
 {
-    m_remote.reset();
+    Disconnect();
     try {
-        m_remote = sv::db::Connection::open(address);
+        m_session = sv::db::ServerSession::reach(address);
         return true;
     } catch (const sv::db::DbError &e) {
         if (e.code() != sv::db::ErrorCode::CannotConnect)
@@ -34,54 +99,111 @@ bool TfrmSGMain::TryConnect(const QString &address, QString &reason)
     }
 }
 
-void TfrmSGMain::ConnectAndCheck()
+void TfrmSGMain::ConnectAndCheck(bool &abort)
 {
-    const QString server = quoted(m_serverName);
+    QString reason; // of the most recent failed attempt of this loop
+    while (!abort) {
+        const QString server = quoted(m_serverName);
+        std::optional<TaskDialog> problem;
 
-    // The first entry whose name matches exactly, case and all.
-    std::optional<sv::ServerEntry> entry;
-    for (const sv::ServerEntry &e : m_settings->readServers()) {
-        if (e.name == m_serverName) {
-            entry = e;
-            break;
+        // The first entry whose name matches exactly, case and all.
+        std::optional<sv::ServerEntry> entry;
+        for (const sv::ServerEntry &e : m_settings->readServers()) {
+            if (e.name == m_serverName) {
+                entry = e;
+                break;
+            }
         }
-    }
-    if (!entry)
-        throw StartupError(QStringLiteral("Skyvane was unable to find the server %1 in the list of registered servers.")
-                               .arg(server));
+        if (!entry) {
+            Disconnect();
+            problem = connectionDialog(QMessageBox::Critical,
+                                       QStringLiteral("Skyvane was unable to find the server ") + server
+                                           + QStringLiteral(" in the list of registered servers."),
+                                       QStringLiteral("Would you like to select a different server?"));
+        }
 
-    QString reason;
-    bool connected = !entry->ip.isEmpty() && TryConnect(entry->ip, reason);
-    if (!connected && !entry->host.isEmpty())
-        connected = TryConnect(entry->host, reason);
-    if (!connected)
-        throw StartupError(QStringLiteral("Skyvane was unable to connect to the server %1.").arg(server)
-                           + QStringLiteral("\r\rThe reason is:\r") + reason);
+        if (!problem) {
+            bool connected = !entry->ip.isEmpty() && TryConnect(entry->ip, reason);
+            if (!connected && !entry->host.isEmpty())
+                connected = TryConnect(entry->host, reason);
+            if (!connected) {
+                Disconnect();
+                problem = connectionDialog(QMessageBox::Critical,
+                                           QStringLiteral("Skyvane was unable to connect to the server ") + server
+                                               + QLatin1Char('.'),
+                                           QStringLiteral("Would you like to select a different server?"));
+                problem->expandedText = QStringLiteral("The reason is:\r") + reason;
+                problem->expandLabel = QStringLiteral("Show reason");
+                problem->collapseLabel = QStringLiteral("Hide reason");
+            }
+        }
 
-    if (!m_remote->tableExists(QStringLiteral("DBVersion")))
-        throw StartupError(QStringLiteral("The \"Tallyra\" database alias could not be found on the server %1.")
-                               .arg(server));
-    quint32 version = 0;
-    try {
-        version = sv::db::readSchemaVersion(*m_remote);
-    } catch (const sv::db::DbError &e) {
-        if (e.isLostConnection())
-            throw;
-        throw StartupError(
-            QStringLiteral("The \"Tallyra\" database alias on the server %1 is not properly configured and cannot be used.")
-                .arg(server)
-            + QStringLiteral("\r\r") + e.message());
+        const QString other = QStringLiteral("Would you like to try to locate a different server?  If not, please "
+                                             "run Tallyra to create a new database.");
+        if (!problem && !m_session->aliasExists())
+            problem = connectionDialog(QMessageBox::Question,
+                                       QStringLiteral("The \"Tallyra\" database alias could not be found on the server ")
+                                           + server + QLatin1Char('.'),
+                                       other);
+
+        quint32 version = 0;
+        if (!problem) {
+            try {
+                m_remote = m_session->openDatabase();
+                version = sv::db::readSchemaVersion(*m_remote);
+            } catch (const sv::db::DbError &e) {
+                if (e.isLostConnection())
+                    throw;
+                m_remote.reset();
+                problem = connectionDialog(
+                    QMessageBox::Question,
+                    QStringLiteral("The \"Tallyra\" database alias on the server ") + server
+                        + QStringLiteral(" is not properly configured and cannot be used."),
+                    other);
+            }
+        }
+
+        // Compared as unsigned 32-bit numbers.
+        if (!problem && version != sv::db::kExpectedVersion)
+            problem = versionDialog(version, version < sv::db::kExpectedVersion, server);
+        if (!problem)
+            return;
+
+        if (problem->exec(this) == QMessageBox::Yes)
+            abort = !SelectServer();
+        else
+            abort = true;
     }
-    if (version == sv::db::kExpectedVersion)
+    // Given up: nothing of a failed attempt stays behind.
+    Disconnect();
+}
+
+void TfrmSGMain::btnManageServersClick()
+{
+    // The results window is asked to close here once it is part of the
+    // program; until then no other window can hold the tables.
+    CloseTables();
+    // The cursors belong to the connection about to be replaced.
+    m_eventDisp1.reset();
+    m_eventDisp2.reset();
+    m_sessions.reset();
+    m_meets.reset();
+    m_host.reset();
+    m_dbonus.reset();
+    m_jnbonus.reset();
+
+    // Cancelled or not, the server in use is connected and checked again.
+    SelectServer();
+    bool abort = false;
+    ConnectAndCheck(abort);
+    if (abort) {
+        Terminate();
         return;
-    const QString versions = QStringLiteral("\r\rDatabase version accessed: ") + sv::db::formatVersion(version)
-                             + QStringLiteral("\rDatabase version expected: ")
-                             + sv::db::formatVersion(sv::db::kExpectedVersion);
-    throw StartupError(QStringLiteral("The database version you are accessing on the server %1 is %2 than the "
-                                      "database version that Skyvane is expecting.")
-                           .arg(server, version < sv::db::kExpectedVersion ? QStringLiteral("older")
-                                                                            : QStringLiteral("newer"))
-                       + versions);
+    }
+    if (m_feed)
+        m_feed->setConnection(*m_remote);
+    OpenTables();
+    SelectLastMeet();
 }
 
 } // namespace sv::app

@@ -325,7 +325,7 @@ void TfrmSGMain::BuildRibbon()
     btnManageServers = findChild<QToolButton *>(QStringLiteral("btnManageServers"));
 
     // Their windows are not part of the program yet.
-    m_unavailable = {btnTimer, btnResults, btnShowGraphic, btnGraphicList, btnSetup, btnManageServers};
+    m_unavailable = {btnTimer, btnResults, btnShowGraphic, btnGraphicList, btnSetup};
     for (QWidget *w : std::as_const(m_unavailable))
         w->setEnabled(false);
     actCheckUpdates->setEnabled(false);
@@ -422,8 +422,10 @@ void TfrmSGMain::ConnectControls()
     connect(chkShowTime, &QCheckBox::clicked, this, &TfrmSGMain::chkShowTimeClick);
     connect(chk24Hour, &QCheckBox::clicked, this, &TfrmSGMain::chk24HourClick);
     connect(chkThreaded, &QCheckBox::clicked, this, &TfrmSGMain::chkThreadedClick);
+    connect(chkColorMode, &QCheckBox::toggled, this, &TfrmSGMain::chkColorModeClick);
     connect(btnRestartCycle, &QToolButton::clicked, this, &TfrmSGMain::btnRestartCycleClick);
     connect(actAbout, &QAction::triggered, this, &TfrmSGMain::btnAboutClick);
+    connect(btnManageServers, &QToolButton::clicked, this, &TfrmSGMain::btnManageServersClick);
     auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     f12->setContext(Qt::WindowShortcut);
     connect(f12, &QShortcut::activated, this, &TfrmSGMain::ShowDisplaysInFront);

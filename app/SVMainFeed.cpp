@@ -6,6 +6,7 @@
 #include "db/TableCursor.h"
 #include "display/Display.h"
 #include "feed/MeetQueries.h"
+#include "feed/ScoreFeed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +97,44 @@ QString TfrmSGMain::SessionGroupTitle(int g) const
         if (m_sessionList->item(r, 0)->text() == primary)
             return primary + QStringLiteral(" - ") + m_sessionList->item(r, 1)->text();
     return {};
+}
+
+bool TfrmSGMain::ColorModeChecked() const
+{
+    return chkColorMode->isChecked();
+}
+
+sv::feed::MeetQueries TfrmSGMain::MeetInfo() const
+{
+    return sv::feed::MeetQueries(m_meets.get());
+}
+
+sv::display::MeetValues TfrmSGMain::ScoreMeetValues() const
+{
+    const sv::feed::MeetQueries meet(m_meets.get());
+    sv::display::MeetValues v;
+    v.scoreMethod1 = meet.MeetUsesScoreMethod1();
+    v.scoreMethod2 = meet.MeetUsesScoreMethod2();
+    v.numJudges = meet.MeetNumJudges();
+    v.usesDBonus = meet.MeetUsesDBonus();
+    v.usesJNBonus = meet.MeetUsesJNBonus();
+    if (m_meets && m_meets->isOpen() && !m_meets->eof()) {
+        v.internationalStyle = m_meets->asBool(QStringLiteral("InternationalStyle"));
+        v.sanctionOrg = m_meets->asText(QStringLiteral("SanctionOrg"));
+    }
+    if (m_host && m_host->isOpen() && !m_host->eof())
+        v.averageAll = m_host->asBool(QStringLiteral("AverageAll"));
+    return v;
+}
+
+sv::display::PanelSettings TfrmSGMain::ScorePanelSettings() const
+{
+    sv::display::PanelSettings p;
+    p.openScoring = m_openScoring;
+    p.useEventIcon = m_useEventIcon;
+    p.background2 = m_settings ? m_settings->read(sv::setting::Background2).value : 0;
+    p.nameFormat = m_feed ? m_feed->nameFormat() : 0;
+    return p;
 }
 
 } // namespace sv::app

@@ -1,21 +1,27 @@
 #include "display/Display.h"
 
 #include "common/Clock.h"
-#include "display/TextBoard.h"
+#include "display/ScoreLayoutForm.h"
 #include "display/core/DisplayFonts.h"
+#include "display/meetmode/MeetMode.h"
+#include "settings/Settings.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace sv::display {
 
 namespace {
 
-QColor toQColor(BgrColor c)
+// A setting from the host's store, or its default when there is none.
+template <typename T>
+T readSetting(const sv::Settings *settings, const sv::Setting<T> &setting)
 {
-    return QColor(c.red(), c.green(), c.blue());
+    return settings ? settings->read(setting) : setting.defaultValue;
 }
 
 void paintBlack(QWidget *w)
@@ -92,20 +98,51 @@ void TfrmDisplay::CreateChildForms()
 {
     pnlDisplay->show();
     if (!frmMeetMode) {
-        frmMeetMode = new TTextBoard(pnlDisplay);
+        // Each layout is sized to the panel as it is created (hidden).
+        for (size_t i = 0; i < m_layouts.size(); ++i) {
+            m_layouts[i] = new TScoreLayoutForm(kAllLayouts[i], pnlDisplay);
+            m_layouts[i]->hide();
+        }
+        // The board follows pnlDisplay's size by itself.
+        frmMeetMode = new TfrmMeetMode(pnlDisplay);
         frmMeetMode->hide();
-        lblTest = new QLabel(pnlDisplay);
-        lblTest->setObjectName(QStringLiteral("lblTest"));
-        lblTest->setAlignment(Qt::AlignCenter);
-        lblTest->setFont(displayFont(QStringLiteral("Tahoma"), 96, false));
-        lblTest->setStyleSheet(QStringLiteral("color: yellow;"));
-        lblTest->hide();
-        fillWindow(frmMeetMode);
-        fillWindow(lblTest);
     }
     pnlDisplay->hide();
-    SetBoardBackground(m_boardBackground);
+    ApplyColorSettings();
     Timer2->start();
+    m_savedRowTops = captureSavedRowTops(pnlDisplay->size());
+}
+
+TScoreLayoutForm *TfrmDisplay::ScoreLayout(LayoutId id) const
+{
+    for (TScoreLayoutForm *form : m_layouts)
+        if (form && form->Id() == id)
+            return form;
+    return nullptr;
+}
+
+void TfrmDisplay::ApplyColorSettings()
+{
+    if (!frmMeetMode)
+        return;
+    const sv::Settings *s = m_host.DisplaySettings();
+    for (TScoreLayoutForm *form : m_layouts) {
+        form->SetBackgroundColor(readSetting(s, sv::setting::Background2));
+        form->SetNameColor(readSetting(s, sv::setting::Name2));
+        form->SetScoreColor(readSetting(s, sv::setting::Score2));
+        form->SetDetailColor(readSetting(s, sv::setting::DiffExec));
+        form->SetJudgeColor(readSetting(s, sv::setting::Judge));
+    }
+    frmMeetMode->SetBackgroundColor(readSetting(s, sv::setting::Background1));
+    frmMeetMode->SetBorderColor(readSetting(s, sv::setting::Border));
+    frmMeetMode->SetHeaderColor(readSetting(s, sv::setting::Header));
+    frmMeetMode->SetNameColor(readSetting(s, sv::setting::Name1));
+    frmMeetMode->SetScoreColor(readSetting(s, sv::setting::Score1));
+    std::array<sv::ColorModeTable, kBoardRows> tables{};
+    for (int n = 1; n <= kBoardRows; ++n)
+        tables[size_t(n - 1)] = s ? s->readColorMode(n) : sv::ColorModeTable::defaults(n);
+    frmMeetMode->SetColorModeTables(tables);
+    m_boardBackground = frmMeetMode->BackgroundColor();
 }
 
 void TfrmDisplay::OpenTables()
@@ -137,24 +174,56 @@ void TfrmDisplay::ShowScoreLayout()
     if (frmMeetMode)
         frmMeetMode->hide();
     SetBoardShowing(false);
+    if (!frmMeetMode)
+        return;
+    const LayoutId chosen = chooseScoreLayout(AspectRatio, m_host.ScoreMeetValues(), m_host.ScorePanelSettings());
+    for (TScoreLayoutForm *form : m_layouts)
+        form->setVisible(form->Id() == chosen);
+    m_shownLayout = ScoreLayout(chosen);
+    m_shownLayout->raise();
 }
 
 void TfrmDisplay::ShowMeetMode()
 {
-    if (lblTest)
-        lblTest->hide();
+    for (TScoreLayoutForm *form : m_layouts)
+        if (form)
+            form->hide();
     if (frmMeetMode)
         frmMeetMode->show();
     SetBoardShowing(true);
 }
 
+void TfrmDisplay::StartMeetMode()
+{
+    if (!frmMeetMode)
+        return;
+    const sv::feed::MeetQueries meet = m_host.MeetInfo();
+    frmMeetMode->SetOpenScoring(m_host.OpenScoring());
+    frmMeetMode->SetDetailStyle(
+        detailStyleFor(meet.MeetUsesScoreMethod1(), meet.MeetUsesDBonus(), meet.MeetUsesJNBonus()));
+    frmMeetMode->SetColorMode(m_host.ColorModeChecked());
+    ShowMeetMode();
+    frmMeetMode->raise();
+    frmMeetMode->Panel1Resize();
+}
+
+void TfrmDisplay::SetColorMode(bool on)
+{
+    if (frmMeetMode)
+        frmMeetMode->SetColorMode(on);
+}
+
 void TfrmDisplay::ShowTestPattern()
 {
     ShowScoreLayout();
-    if (lblTest) {
-        lblTest->setText(QStringLiteral("Event Test\nDisplay %1").arg(DisplayNumber));
-        lblTest->show();
-        lblTest->raise();
+    if (m_shownLayout) {
+        TestPatternInputs in;
+        in.layout = m_shownLayout->Id();
+        in.clientSize = m_shownLayout->size();
+        in.rowTops = m_savedRowTops;
+        in.meet = m_host.ScoreMeetValues();
+        in.settings = m_host.ScorePanelSettings();
+        m_shownLayout->ApplyFill(fillTestPattern(in));
     }
     SetBoardShowing(true);
     pnlDisplay->show();
@@ -168,12 +237,8 @@ void TfrmDisplay::HideResults()
 void TfrmDisplay::SetBoardBackground(BgrColor colour)
 {
     m_boardBackground = colour;
-    if (!frmMeetMode)
-        return;
-    frmMeetMode->setAutoFillBackground(true);
-    QPalette p = frmMeetMode->palette();
-    p.setColor(QPalette::Window, toQColor(colour));
-    frmMeetMode->setPalette(p);
+    if (frmMeetMode)
+        frmMeetMode->SetBackgroundColor(colour);
 }
 
 void TfrmDisplay::Apply24Hour(bool hour24)
@@ -184,22 +249,24 @@ void TfrmDisplay::Apply24Hour(bool hour24)
 }
 
 void TfrmDisplay::SetEventLine(int n, const QString &number, const QString &name, const QString &score,
-                               double, double, double, double, double, double, double, double, double, double)
+                               double judge1, double judge2, double judge3, double judge4, double start,
+                               double bscore, double adjust, double dbonus, double ebonus, double stick)
 {
     if (frmMeetMode)
-        frmMeetMode->SetLine(n, number, name, score);
+        frmMeetMode->SetEventLine(n, number, name, score, judge1, judge2, judge3, judge4, start, bscore, adjust,
+                                  dbonus, ebonus, stick);
 }
 
 void TfrmDisplay::ShowSessionGroup(int g)
 {
     if (!frmMeetMode)
         return;
-    const QString title = m_host.SessionGroupTitle(g);
-    if (!title.isEmpty())
-        frmMeetMode->SetTitle(title);
-    const int count = m_host.EventCount(g);
-    for (int n = 1; n <= TTextBoard::kLines; ++n)
-        frmMeetMode->SetEventName(n, n <= count ? m_host.EventName(n, g) : QString());
+    SessionGroupInfo group;
+    group.title = m_host.SessionGroupTitle(g);
+    group.eventCount = std::clamp(m_host.EventCount(g), 0, int(kBoardRows));
+    for (int n = 1; n <= group.eventCount; ++n)
+        group.eventNames << m_host.EventName(n, g);
+    frmMeetMode->ShowSessionGroup(group);
 }
 
 void TfrmDisplay::Timer1Timer()
@@ -212,8 +279,6 @@ void TfrmDisplay::Timer2Timer()
     if (m_boardShowing)
         return;
     // Nothing owns the window: the content panel gives way to the idle layers.
-    if (lblTest)
-        lblTest->hide();
     pnlDisplay->hide();
 }
 
@@ -231,11 +296,10 @@ void TfrmDisplay::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     fillWindow(pnlDisplay);
     fillWindow(Panel1);
+    for (TScoreLayoutForm *form : m_layouts)
+        if (form)
+            fillWindow(form);
     lblDate->setGeometry(0, height() / 2, width(), height() / 2);
-    if (frmMeetMode)
-        fillWindow(frmMeetMode);
-    if (lblTest)
-        fillWindow(lblTest);
     AspectRatio = height() > 0 ? double(width()) / double(height()) : 0;
 }
 

@@ -4,16 +4,21 @@
 // creates one per monitor, places it, numbers it and drives it; the feed
 // sends it board lines through EventBoard.
 //
-// Layers, front to back: pnlDisplay (the child forms: the board now, the
-// score layouts and results pages later), then Panel1 (clock and date).
+// Layers, front to back: pnlDisplay (the child forms: the meet-mode board,
+// the test picture; score layouts and results pages later), then Panel1
+// (clock and date).
 // Timer1 is the score timer of "One event at a time", Timer2 the idle cycle.
 // BoardShowing says something owns the window; the idle cycle then waits.
 
 #include "display/DisplayHost.h"
+#include "display/core/LayoutResizer.h"
+#include "display/core/ScoreLayouts.h"
 #include "feed/FeedInterfaces.h"
 #include "settings/SettingsStore.h"
 
 #include <QRect>
+
+#include <array>
 #include <QWidget>
 
 class QLabel;
@@ -25,7 +30,8 @@ class Clock;
 
 namespace sv::display {
 
-class TTextBoard;
+class TfrmMeetMode;
+class TScoreLayoutForm;
 
 class TfrmDisplay : public QWidget, public sv::feed::EventBoard
 {
@@ -44,6 +50,8 @@ public:
     void PlaceOnMonitor(const QRect &monitor, bool windowed);
 
     void CreateChildForms();
+    // Colours of the child forms from the settings store, read anew.
+    void ApplyColorSettings();
     void OpenTables();
     void CloseTables();
     bool TablesOpen() const { return m_tablesOpen; }
@@ -57,6 +65,11 @@ public:
 
     void ShowScoreLayout();
     void ShowMeetMode();
+    // Start in "All events at once": the meet's detail style, open scoring
+    // and "Color Mode?" to the board, then the board laid out and shown.
+    void StartMeetMode();
+    // "Color Mode?" toggled on the main window.
+    void SetColorMode(bool on);
     void ShowTestPattern();
     void HideResults();
     void SetBoardBackground(BgrColor colour);
@@ -86,8 +99,12 @@ public:
     QLabel *const lblDate;
     QTimer *const Timer1;
     QTimer *const Timer2;
-    TTextBoard *frmMeetMode = nullptr;
-    QLabel *lblTest = nullptr;
+    TfrmMeetMode *frmMeetMode = nullptr;
+    // The six score layouts in kAllLayouts order; null before CreateChildForms.
+    TScoreLayoutForm *ScoreLayout(LayoutId id) const;
+    // The layout ShowScoreLayout chose last; null before the first choice.
+    TScoreLayoutForm *ShownScoreLayout() const { return m_shownLayout; }
+    const SavedRowTops &RowTops() const { return m_savedRowTops; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -96,6 +113,9 @@ protected:
 private:
     void fillWindow(QWidget *layer);
 
+    std::array<TScoreLayoutForm *, 6> m_layouts{};
+    TScoreLayoutForm *m_shownLayout = nullptr;
+    SavedRowTops m_savedRowTops;
     DisplayHost &m_host;
     const sv::Clock &m_clock;
     bool m_boardShowing = false;

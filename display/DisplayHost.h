@@ -4,7 +4,14 @@
 // it; display code never includes the main window's header, so the display
 // library does not depend on the application.
 
+#include "display/core/PanelContent.h"
+#include "feed/MeetQueries.h"
+
 #include <QString>
+
+namespace sv {
+class Settings;
+}
 
 namespace sv::display {
 
@@ -24,6 +31,20 @@ public:
     // The board title of session group g: "Session - Desc" of its primary
     // session, empty when the box is empty or names no session of the meet.
     virtual QString SessionGroupTitle(int g) const = 0;
+    // The settings store the colours are read from anew each time they are
+    // applied (the setup dialog may have changed them); null: the defaults.
+    virtual const sv::Settings *DisplaySettings() const = 0;
+    // The setting OpenScoring as read at start (or after the setup dialog).
+    virtual bool OpenScoring() const = 0;
+    // The main window's "Color Mode?" box.
+    virtual bool ColorModeChecked() const = 0;
+    // The current meet's scoring questions.
+    virtual sv::feed::MeetQueries MeetInfo() const = 0;
+    // The current meet as the score layouts need it (with InternationalStyle,
+    // SanctionOrg and the host's AverageAll).
+    virtual MeetValues ScoreMeetValues() const = 0;
+    // OpenScoring, UseEventIcon, Background2 and NameFormat for a score panel.
+    virtual PanelSettings ScorePanelSettings() const = 0;
 };
 
 } // namespace sv::display

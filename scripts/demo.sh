@@ -48,13 +48,19 @@ if [ ! -f "$settings/Skyvane.ini" ]; then
   printf '[Options]\nInterval=6\nIntervalMax=30\n' > "$settings/Skyvane.ini"
 fi
 
-# Without a screen (a server, CI) Qt draws off screen.
+sim_args=(live "$db" --pace 1.5)
+app_args=(--settings-dir "$settings" --windowed --start)
+
+# Without a screen (a server, CI) Qt draws off screen, and the display
+# windows are written as pictures once a second instead.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
 fi
-
-sim_args=(live "$db" --pace 1.5)
-app_args=(--settings-dir "$settings" --windowed --start)
+if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
+  mkdir -p "$demo/snapshots"
+  app_args+=(--snapshot-dir "$demo/snapshots")
+  echo "No screen: the display windows are written to .demo/snapshots/display-N.png every second"
+fi
 if [ -n "$seconds" ]; then
   sim_args+=(--for "$seconds")
   app_args+=(--quit-after "$seconds")

@@ -10,7 +10,8 @@
 #include "db/Schema.h"
 #include "db/TableCursor.h"
 #include "display/Display.h"
-#include "display/TextBoard.h"
+#include "display/ScoreLayoutForm.h"
+#include "display/meetmode/MeetMode.h"
 #include "feed/ScoreFeed.h"
 #include "tools/MeetSim.h"
 
@@ -170,8 +171,8 @@ private slots:
         QCOMPARE(w->grpStatus->text(), QStringLiteral("Stopped"));
         QVERIFY(!w->grpStatus2->isEnabled());
         QVERIFY(w->btnRestartCycle->isEnabled());
-        for (const char *later : {"btnTimer", "btnResults", "btnShowGraphic", "btnGraphicList", "btnSetup",
-                                  "btnManageServers"})
+        QVERIFY(w->btnManageServers->isEnabled());
+        for (const char *later : {"btnTimer", "btnResults", "btnShowGraphic", "btnGraphicList", "btnSetup"})
             QVERIFY2(!w->findChild<QToolButton *>(later)->isEnabled(), later);
     }
 
@@ -257,68 +258,6 @@ private slots:
         auto w = openReady();
         QVERIFY(!w->StartupFailed());
         QCOMPARE(int(w->DisplayListEntries().size()), entries);
-    }
-
-    void startUpFailsThroughErrorTrap_data()
-    {
-        QTest::addColumn<QString>("serverName"); // TallyraServerName
-        QTest::addColumn<QString>("host");       // "db" for the meet database
-        QTest::addColumn<quint32>("version");
-        QTest::addColumn<QString>("message");
-
-        const QString db = QStringLiteral("db");
-        QTest::newRow("no server chosen") << "" << db << sv::db::kExpectedVersion
-                                          << "No Tallyra server has been selected.";
-        QTest::newRow("name differs in case")
-            << "arena server" << db << sv::db::kExpectedVersion
-            << "Skyvane was unable to find the server \"arena server\" in the list of registered servers.";
-        QTest::newRow("database file missing") << AppWorld::kServer << "missing" << sv::db::kExpectedVersion
-                                               << "Skyvane was unable to connect to the server \"Arena Server\".";
-        QTest::newRow("file is no meet database")
-            << AppWorld::kServer << "empty" << sv::db::kExpectedVersion
-            << "The \"Tallyra\" database alias could not be found on the server \"Arena Server\".";
-        QTest::newRow("older database")
-            << AppWorld::kServer << db << 0x050E0000u
-            << "is older than the database version that Skyvane is expecting.\n\n"
-               "Database version accessed: 5.14.0.0\nDatabase version expected: 5.14.1.0";
-        QTest::newRow("newer database") << AppWorld::kServer << db << 0x050F0000u
-                                        << "is newer than the database version that Skyvane is expecting.";
-    }
-
-    void startUpFailsThroughErrorTrap()
-    {
-        QFETCH(QString, serverName);
-        QFETCH(QString, host);
-        QFETCH(quint32, version);
-        QFETCH(QString, message);
-
-        world().createDatabase();
-        world().connect()->exec(QStringLiteral("update DBVersion set Version = %1").arg(version));
-        QString address = world().sqlitePath();
-        if (host == QLatin1String("missing"))
-            address = world().filePath(QStringLiteral("nowhere/meet.sqlite"));
-        if (host == QLatin1String("empty")) {
-            address = world().filePath(QStringLiteral("empty.sqlite"));
-            QFile f(address);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        world().registerServer({}, address, QString::fromLatin1(AppWorld::kServer), serverName);
-
-        auto w = world().open();
-        QVERIFY(w->StartupFailed());
-        QCOMPARE(MessageBox::history().size(), 1);
-        QCOMPARE(lastBox().caption, QStringLiteral("Application Error"));
-        QCOMPARE(lastBox().icon, QMessageBox::Critical);
-        QVERIFY2(lastBox().text.contains(message), qPrintable(lastBox().text));
-        QCOMPARE(world().terminateCount, 1);
-        // Nothing after the trap: no display window, no table, even once shown.
-        w->show();
-        QVERIFY(!w->Display(0));
-        QVERIFY(!w->Meets());
-        QVERIFY(!w->feed());
-        w->close();
-        // A failed start never runs the close sequence.
-        QVERIFY(world().settings().store(sv::SettingsKey::Skyvane).readText("Options", "ShowTime").isEmpty());
     }
 
     void unreachableIpFallsBackToHost()
@@ -569,9 +508,8 @@ private slots:
         QCOMPARE(row.EditScore->text(), sv::scoreText6(posted->score.score));
         QCOMPARE(row.EditWait->text(), QStringLiteral("0"));
         for (TfrmDisplay *d : w->DisplaysInUse()) {
-            const QString line = d->frmMeetMode->lineText(n);
-            QVERIFY2(line.contains(QString::number(posted->score.num)), qPrintable(line));
-            QVERIFY2(line.contains(sv::scoreText6(posted->score.score)), qPrintable(line));
+            QCOMPARE(d->frmMeetMode->RowLabels(n).number->text(), QString::number(posted->score.num));
+            QCOMPARE(d->frmMeetMode->RowLabels(n).score->text(), sv::scoreText6(posted->score.score));
         }
         QCOMPARE(db->select(QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1")
                                 .arg(posted->dataId))
@@ -595,7 +533,7 @@ private slots:
         w->btnShowTestClick();
         for (TfrmDisplay *d : w->DisplaysInUse()) {
             QVERIFY(d->BoardShowing());
-            QVERIFY(d->lblTest->isVisible());
+            QVERIFY(d->ShownScoreLayout() && d->ShownScoreLayout()->isVisible());
         }
         QVERIFY(!w->Display(0)->BoardShowing()); // the unused primary window is left alone
         w->btnClearTest->click();

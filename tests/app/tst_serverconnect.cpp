@@ -1,0 +1,354 @@
+// Start-up connection and version check: each failure puts its dialog to the
+// operator; Yes opens the server list, No ends the program.
+
+#include "AppWorld.h"
+
+#include "app/SVMain.h"
+#include "app/Servers.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/TaskDialog.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Schema.h"
+#include "db/TableCursor.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using sv::app::TfrmRegisteredServers;
+using sv::app::TfrmSGMain;
+using sv::ui::MessageBox;
+using sv::ui::TaskDialog;
+using svtest::AppWorld;
+
+namespace {
+
+// Acts on the server list once it is open modally.
+void whenServerList(std::function<void(TfrmRegisteredServers &)> act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto *d = dynamic_cast<TfrmRegisteredServers *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        d->LoadList();
+        act(*d);
+    });
+    poll->start();
+}
+
+const TaskDialog::Shown &lastDialog()
+{
+    static const TaskDialog::Shown none;
+    return TaskDialog::history().isEmpty() ? none : TaskDialog::history().last();
+}
+
+QString pgAddress()
+{
+    return qEnvironmentVariable("SKYVANE_PG_ADDRESS");
+}
+
+} // namespace
+
+class TestServerConnect : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppWorld> m_world;
+    AppWorld &world() { return *m_world; }
+
+private slots:
+    void init()
+    {
+        m_world = std::make_unique<AppWorld>();
+        MessageBox::clearHistory();
+        TaskDialog::clearHistory();
+    }
+
+    void cleanup() { m_world.reset(); }
+
+    // Every failure shows its dialog once; No ends start-up without tables.
+    void failureDialogs_data()
+    {
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QString>("ip");   // "db" for the meet database file
+        QTest::addColumn<QString>("host"); // "db", "missing", "garbage", "empty", "pgnodb"
+        QTest::addColumn<qint64>("version"); // -1: DBVersion emptied
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("mainInstruction");
+        QTest::addColumn<QString>("contentStart");
+        QTest::addColumn<QString>("expanded");
+
+        const QString conn = QStringLiteral("Tallyra Server Connection");
+        const QString mism = QStringLiteral("Database Version Mismatch");
+        const QString select = QStringLiteral("Would you like to select a different server?");
+        const QString locate = QStringLiteral("Would you like to try to locate a different server?  If not, please run "
+                                              "Tallyra to create a new database.");
+        const qint64 ok = sv::db::kExpectedVersion;
+        QTest::newRow("name differs in case")
+            << "arena server" << "" << "db" << ok << conn << int(QMessageBox::Critical)
+            << "Skyvane was unable to find the server \"arena server\" in the list of registered servers." << select
+            << "";
+        QTest::newRow("neither address nor host")
+            << AppWorld::kServer << "" << "" << ok << conn << int(QMessageBox::Critical)
+            << "Skyvane was unable to connect to the server \"Arena Server\"." << select << "The reason is:\n";
+        QTest::newRow("alias missing: no file")
+            << AppWorld::kServer << "" << "missing" << ok << conn << int(QMessageBox::Question)
+            << "The \"Tallyra\" database alias could not be found on the server \"Arena Server\"." << locate << "";
+        QTest::newRow("alias missing: not a database")
+            << AppWorld::kServer << "" << "garbage" << ok << conn << int(QMessageBox::Question)
+            << "The \"Tallyra\" database alias could not be found on the server \"Arena Server\"." << locate << "";
+        QTest::newRow("alias unusable: no DBVersion")
+            << AppWorld::kServer << "" << "empty" << ok << conn << int(QMessageBox::Question)
+            << "The \"Tallyra\" database alias on the server \"Arena Server\" is not properly configured and cannot "
+               "be used."
+            << locate << "";
+        QTest::newRow("older database")
+            << AppWorld::kServer << "" << "db" << qint64(0x050E0000) << mism << int(QMessageBox::Warning)
+            << "The database version you are accessing on the server \"Arena Server\" is older than the database "
+               "version that Skyvane is expecting."
+            << "Database version accessed: 5.14.0.0\nDatabase version expected: 5.14.1.0\n\nIt is most likely "
+               "because your version of Skyvane is newer than the version of Tallyra that was used to create the "
+               "database.  You should run Tallyra to update the database to the current version.\n\nWould you like "
+               "to select a different Tallyra Database on a different server?"
+            << "";
+        QTest::newRow("empty DBVersion reads as 0")
+            << AppWorld::kServer << "" << "db" << qint64(-1) << mism << int(QMessageBox::Warning)
+            << "The database version you are accessing on the server \"Arena Server\" is older than the database "
+               "version that Skyvane is expecting."
+            << "Database version accessed: 0.0.0.0\n" << "";
+        QTest::newRow("newer database")
+            << AppWorld::kServer << "" << "db" << qint64(0x050F0000) << mism << int(QMessageBox::Warning)
+            << "The database version you are accessing on the server \"Arena Server\" is newer than the database "
+               "version that Skyvane is expecting."
+            << "Database version accessed: 5.15.0.0\nDatabase version expected: 5.14.1.0\n\nIt is most likely "
+               "because your version of Skyvane is older than the version of Tallyra that was used to create the "
+               "database.  You should consider updating Skyvane to the most current version.  "
+            << "";
+        // Compared as unsigned numbers, so a larger build byte is newer too.
+        QTest::newRow("newer build")
+            << AppWorld::kServer << "" << "db" << qint64(0x050E0101) << mism << int(QMessageBox::Warning)
+            << "The database version you are accessing on the server \"Arena Server\" is newer than the database "
+               "version that Skyvane is expecting."
+            << "Database version accessed: 5.14.1.1\n" << "";
+        QTest::newRow("high byte set is newer, not negative")
+            << AppWorld::kServer << "" << "db" << qint64(0xF50E0100u) << mism << int(QMessageBox::Warning)
+            << "The database version you are accessing on the server \"Arena Server\" is newer than the database "
+               "version that Skyvane is expecting."
+            << "Database version accessed: 245.14.1.0\n" << "";
+        if (!pgAddress().isEmpty())
+            QTest::newRow("postgres server without the database")
+                << AppWorld::kServer << "" << "pgnodb" << ok << conn << int(QMessageBox::Question)
+                << "The \"Tallyra\" database alias could not be found on the server \"Arena Server\"." << locate << "";
+    }
+
+    void failureDialogs()
+    {
+        QFETCH(QString, serverName);
+        QFETCH(QString, ip);
+        QFETCH(QString, host);
+        QFETCH(qint64, version);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(QString, mainInstruction);
+        QFETCH(QString, contentStart);
+        QFETCH(QString, expanded);
+
+        world().createDatabase();
+        if (version < 0)
+            world().connect()->exec(QStringLiteral("delete from DBVersion"));
+        else
+            world().connect()->exec(QStringLiteral("update DBVersion set Version = %1").arg(version));
+        auto resolve = [&](const QString &what) -> QString {
+            if (what == QLatin1String("db"))
+                return world().sqlitePath();
+            if (what == QLatin1String("missing"))
+                return world().filePath(QStringLiteral("absent.sqlite"));
+            if (what == QLatin1String("pgnodb"))
+                return pgAddress() + QStringLiteral("#skyvane_no_such_database");
+            if (what == QLatin1String("garbage") || what == QLatin1String("empty")) {
+                const QString path = world().filePath(what + QStringLiteral(".sqlite"));
+                QFile f(path);
+                if (!f.open(QIODevice::WriteOnly))
+                    qFatal("cannot write %s", qPrintable(path));
+                if (what == QLatin1String("garbage"))
+                    f.write(QByteArray(4096, 'x'));
+                return path;
+            }
+            return what;
+        };
+        world().registerServer(resolve(ip), resolve(host), QString::fromLatin1(AppWorld::kServer), serverName);
+
+        TaskDialog::setNextAnswers({QMessageBox::No});
+        auto w = world().open();
+        QVERIFY(w->StartupFailed());
+        QCOMPARE(world().terminateCount, 1);
+        QCOMPARE(TaskDialog::history().size(), 1);
+        QVERIFY(MessageBox::history().isEmpty());
+        const TaskDialog::Shown &d = lastDialog();
+        QCOMPARE(d.title, title);
+        QCOMPARE(int(d.icon), icon);
+        QCOMPARE(d.mainInstruction, mainInstruction);
+        QVERIFY2(d.content.startsWith(contentStart), qPrintable(d.content));
+        QCOMPARE(d.expandedText, expanded);
+        if (!expanded.isEmpty()) {
+            QCOMPARE(d.expandLabel, QStringLiteral("Show reason"));
+            QCOMPARE(d.collapseLabel, QStringLiteral("Hide reason"));
+        }
+        QVERIFY(!w->database());
+        QVERIFY(!w->Meets());
+        QVERIFY(!w->feed());
+    }
+
+    void expectedVersionAccepted()
+    {
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        auto w = world().open();
+        QVERIFY(!w->StartupFailed());
+        QVERIFY(TaskDialog::history().isEmpty());
+        QVERIFY(w->database());
+        QVERIFY(w->Meets());
+    }
+
+    void unreachableIpThenHostFailureKeepsHostReason()
+    {
+        world().createDatabase();
+        world().registerServer(world().filePath(QStringLiteral("ipside/meet.sqlite")),
+                               world().filePath(QStringLiteral("hostside/meet.sqlite")));
+        TaskDialog::setNextAnswers({QMessageBox::No});
+        auto w = world().open();
+        QVERIFY(w->StartupFailed());
+        QCOMPARE(TaskDialog::history().size(), 1);
+        QVERIFY2(lastDialog().expandedText.contains(QLatin1String("hostside")), qPrintable(lastDialog().expandedText));
+        QVERIFY(!lastDialog().expandedText.contains(QLatin1String("ipside")));
+    }
+
+    void unreachablePostgresGivesReason()
+    {
+        // A loopback port nothing listens on: refused at once.
+        world().registerServer(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1:1"));
+        TaskDialog::setNextAnswers({QMessageBox::No});
+        auto w = world().open();
+        QVERIFY(w->StartupFailed());
+        QCOMPARE(lastDialog().mainInstruction,
+                 QStringLiteral("Skyvane was unable to connect to the server \"Arena Server\"."));
+        QVERIFY(lastDialog().expandedText.size() > QStringLiteral("The reason is:\n").size());
+    }
+
+    void postgresServerAccepted()
+    {
+        if (pgAddress().isEmpty())
+            QSKIP("SKYVANE_PG_ADDRESS not set");
+        world().createDatabase(pgAddress() + QStringLiteral("#skyvane_srvtest"));
+        world().registerServer({}, world().databaseAddress());
+        auto w = world().open();
+        QVERIFY(!w->StartupFailed());
+        QVERIFY(TaskDialog::history().isEmpty());
+        QCOMPARE(w->database()->engine(), sv::db::Engine::Postgres);
+    }
+
+    // Yes opens the server list; cancelling it ends start-up.
+    void yesThenCancelledListEnds()
+    {
+        world().registerServer({}, {}, QString::fromLatin1(AppWorld::kServer), QStringLiteral("Gone"));
+        TaskDialog::setNextAnswers({QMessageBox::Yes});
+        bool listOpened = false;
+        whenServerList([&](TfrmRegisteredServers &d) {
+            listOpened = true;
+            d.btnCancel->click();
+        });
+        auto w = world().open();
+        QVERIFY(listOpened);
+        QVERIFY(w->StartupFailed());
+        QCOMPARE(TaskDialog::history().size(), 1);
+        QCOMPARE(world().settings().read(sv::setting::TallyraServerName), QStringLiteral("Gone"));
+    }
+
+    // Yes, a working server chosen in the list: the loop checks it and starts.
+    void yesThenChosenServerConnects()
+    {
+        world().createDatabase();
+        sv::Settings s = world().settings();
+        s.writeServers({sv::ServerEntry{QStringLiteral("Broken"), {}, world().filePath("x/none.sqlite"), {}},
+                        sv::ServerEntry{QStringLiteral("Good"), {}, world().sqlitePath(), {}}});
+        s.write(sv::setting::TallyraServerName, QStringLiteral("Broken"));
+        TaskDialog::setNextAnswers({QMessageBox::Yes});
+        MessageBox::setNextAnswer(QMessageBox::Yes); // "Change Database Warning"
+        whenServerList([](TfrmRegisteredServers &d) {
+            d.grdServers->setCurrentCell(1, 0);
+            d.btnConnect->click();
+        });
+        auto w = world().open();
+        QVERIFY(!w->StartupFailed());
+        QCOMPARE(TaskDialog::history().size(), 1);
+        QCOMPARE(MessageBox::history().last().caption, QStringLiteral("Change Database Warning"));
+        QCOMPARE(w->ServerName(), QStringLiteral("Good"));
+        QVERIFY(w->windowTitle().endsWith(QLatin1String("Server: Good")));
+        QCOMPARE(world().settings().read(sv::setting::TallyraServerName), QStringLiteral("Good"));
+        QVERIFY(w->Meets());
+    }
+
+    // No server chosen yet: the list opens first; cancelling it ends start-up untouched.
+    void noServerNameOpensList()
+    {
+        bool listOpened = false;
+        whenServerList([&](TfrmRegisteredServers &d) {
+            listOpened = true;
+            d.btnCancel->click();
+        });
+        auto w = world().open();
+        QVERIFY(listOpened);
+        QVERIFY(w->StartupFailed());
+        QVERIFY(TaskDialog::history().isEmpty());
+        QVERIFY(!w->database());
+    }
+
+    void manageServers_data()
+    {
+        QTest::addColumn<bool>("cancelList");
+        QTest::addColumn<bool>("breakDatabase");
+        QTest::newRow("list cancelled: reconnects the same server") << true << false;
+        QTest::newRow("answered No: program ends") << true << true;
+    }
+
+    void manageServers()
+    {
+        QFETCH(bool, cancelList);
+        QFETCH(bool, breakDatabase);
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        auto w = world().open();
+        QVERIFY(!w->StartupFailed());
+        QVERIFY(w->btnManageServers->isEnabled());
+        if (breakDatabase)
+            world().connect()->exec(QStringLiteral("update DBVersion set Version = 1"));
+        TaskDialog::setNextAnswers({QMessageBox::No});
+        whenServerList([&](TfrmRegisteredServers &d) {
+            if (cancelList)
+                d.btnCancel->click();
+        });
+        w->btnManageServers->click();
+        QCOMPARE(world().terminateCount, breakDatabase ? 1 : 0);
+        QCOMPARE(TaskDialog::history().size(), breakDatabase ? 1 : 0);
+        if (!breakDatabase) {
+            QVERIFY(w->database());
+            QVERIFY(w->Meets());
+            QVERIFY(w->Meets()->recordCount() > 0);
+            QVERIFY(w->meetId() > 0);
+        }
+    }
+};
+
+SKYVANE_APP_TEST_MAIN(TestServerConnect)
+#include "tst_serverconnect.moc"

@@ -1,0 +1,94 @@
+// The meet-mode board on every display in use, driven by the main window in
+// "All events at once": titles of the session groups, their alternation and
+// "Color Mode?".
+
+#include "AppWorld.h"
+
+#include "app/SVMain.h"
+#include "app/ui/MessageBox.h"
+#include "display/Display.h"
+#include "display/meetmode/MeetMode.h"
+#include "feed/ScoreFeed.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using sv::app::TfrmSGMain;
+using sv::display::TfrmDisplay;
+using svtest::AppWorld;
+
+namespace {
+
+void choose(TfrmSGMain &w, const QString &name, const QString &text)
+{
+    auto *box = w.findChild<QComboBox *>(name);
+    QVERIFY2(box, qPrintable(name));
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    box->setCurrentIndex(i);
+}
+
+QString boardText(const TfrmDisplay *d, const QString &label)
+{
+    const auto *l = d->frmMeetMode->findChild<QLabel *>(label);
+    return l ? l->text() : QStringLiteral("<no %1>").arg(label);
+}
+
+} // namespace
+
+class TestDisplayBoards : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { sv::ui::MessageBox::setAutoAnswer(true); }
+
+    void dualAlternationAndLinesOnEveryDisplay()
+    {
+        AppWorld world;
+        world.createDatabase();
+        world.registerServer({}, world.sqlitePath());
+        auto w = world.open(QStringLiteral("1920x1080+0+0,1280x1024+1920+0,1024x768+3200+0"));
+        QVERIFY(!w->StartupFailed());
+        QCOMPARE(w->DisplaysInUse().size(), 2);
+
+        w->chkDual->click();
+        choose(*w, "cboSession1", "1");
+        choose(*w, "cboSession2", "2");
+        const QString title1 = w->SessionGroupTitle(1);
+        const QString title2 = w->SessionGroupTitle(2);
+        QVERIFY(title1.startsWith(QStringLiteral("1 - ")));
+        QVERIFY(title2.startsWith(QStringLiteral("2 - ")));
+
+        w->chkColorMode->setChecked(true);
+        w->btnScoreStart->click();
+        QVERIFY(w->Running());
+        for (TfrmDisplay *d : w->DisplaysInUse()) {
+            QVERIFY(d->frmMeetMode->isVisible());
+            QCOMPARE(d->frmMeetMode->size(), d->pnlDisplay->size());
+            QCOMPARE(boardText(d, "lblTitle"), title1);
+            QCOMPARE(d->frmMeetMode->EventCount(), w->EventCount(1));
+            QCOMPARE(boardText(d, "lblEvent1"), w->EventName(1, 1));
+            QVERIFY(d->frmMeetMode->ColorMode());
+        }
+
+        w->feed()->groupTick();
+        for (TfrmDisplay *d : w->DisplaysInUse())
+            QCOMPARE(boardText(d, "lblTitle"), title2);
+        w->feed()->groupTick();
+        for (TfrmDisplay *d : w->DisplaysInUse())
+            QCOMPARE(boardText(d, "lblTitle"), title1);
+
+        // "Color Mode?" acts on every board at once.
+        w->chkColorMode->setChecked(false);
+        for (TfrmDisplay *d : w->DisplaysInUse())
+            QVERIFY(!d->frmMeetMode->ColorMode());
+        w->btnScoreStop->click();
+    }
+};
+
+SKYVANE_APP_TEST_MAIN(TestDisplayBoards)
+#include "tst_displayboards.moc"

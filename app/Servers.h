@@ -17,8 +17,8 @@ class QPushButton;
 class QTableWidget;
 
 namespace sv::setting {
-// Networks searched by "Locate Server", as a CIDR list ("192.168.1.0/24,
-// 10.0.4.0/22"); empty means this machine's own networks of /22 or narrower.
+// Networks searched by "Locate Server", as a CIDR list ("198.51.100.0/24,
+// 203.0.112.0/22"); empty means this machine's own networks of /22 or narrower.
 inline const Setting<QString> DiscoveryNetworks = option(QStringLiteral("DiscoveryNetworks"), QString());
 } // namespace sv::setting
 

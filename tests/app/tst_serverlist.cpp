@@ -78,10 +78,10 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("plain") << "192.168.1.20" << true;
+        QTest::newRow("plain") << "198.51.100.20" << true;
         QTest::newRow("leading zeros, three digits each") << "010.001.000.255" << true;
-        QTest::newRow("number above 255") << "192.168.1.256" << false;
-        QTest::newRow("ends in a point") << "192.168.1." << false;
+        QTest::newRow("number above 255") << "198.51.100.256" << false;
+        QTest::newRow("ends in a point") << "198.51.100." << false;
         QTest::newRow("five numbers") << "1.2.3.4.5" << false;
         QTest::newRow("three numbers") << "1.2.3" << false;
         QTest::newRow("begins with a point") << ".1.2.3" << false;
@@ -113,8 +113,8 @@ private slots:
 
     void loadSortsSkipsAndSelectsInUse()
     {
-        settings().writeServers({entry("  Zulu ", "10.0.0.1"), entry("   ", "10.0.0.9"), entry("alpha", "", "alphahost"),
-                                 entry("Mike", "10.0.0.3")});
+        settings().writeServers({entry("  Zulu ", "203.0.113.1"), entry("   ", "203.0.113.9"), entry("alpha", "", "alphahost"),
+                                 entry("Mike", "203.0.113.3")});
         settings().write(sv::setting::TallyraServerName, QStringLiteral("mike"));
         auto d = openList();
         QCOMPARE(names(d->Entries()), (QStringList{"alpha", "Mike", "Zulu"}));
@@ -132,17 +132,17 @@ private slots:
         QTest::addColumn<QString>("caption"); // empty: saved
         QTest::addColumn<QString>("text");
         QTest::newRow("host only saves") << "Gym" << "" << "gymhost" << "" << "";
-        QTest::newRow("address only saves") << "Gym" << "10.1.2.3" << "" << "" << "";
+        QTest::newRow("address only saves") << "Gym" << "203.0.113.3" << "" << "" << "";
         QTest::newRow("neither, with a name")
             << "Gym" << "" << "" << "Validation Error" << "You must enter an IP Address or Hostname for this server.";
         QTest::newRow("neither, without a name")
             << "" << "" << "" << "Validation Error"
             << "You must enter a name for this server.\nYou must enter an IP Address or Hostname for this server.";
         QTest::newRow("stored name in other case")
-            << "ARENA" << "10.1.2.3" << "" << "Duplicate Warning"
+            << "ARENA" << "203.0.113.3" << "" << "Duplicate Warning"
             << "A server with that name has already been entered.  Please choose a different name.";
         QTest::newRow("stored name with extra blanks")
-            << "  Arena  " << "10.1.2.3" << "" << "Duplicate Warning"
+            << "  Arena  " << "203.0.113.3" << "" << "Duplicate Warning"
             << "A server with that name has already been entered.  Please choose a different name.";
     }
 
@@ -153,7 +153,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, caption);
         QFETCH(QString, text);
-        settings().writeServers({entry("Arena", "10.0.0.1")});
+        settings().writeServers({entry("Arena", "203.0.113.1")});
         auto d = openList();
         d->btnNew->click();
         QVERIFY(d->btnSave->isEnabled());
@@ -179,7 +179,7 @@ private slots:
 
     void renameInOtherCaseSaves()
     {
-        settings().writeServers({entry("Arena", "10.0.0.1"), entry("Gym", "10.0.0.2")});
+        settings().writeServers({entry("Arena", "203.0.113.1"), entry("Gym", "203.0.113.2")});
         auto d = openList();
         QCOMPARE(d->edtName->text(), QStringLiteral("Arena"));
         type(d->edtName, QStringLiteral("ARENA"));
@@ -193,7 +193,7 @@ private slots:
     {
         auto d = openList();
         d->btnNew->click();
-        QTest::keyClicks(d->edtIP, QStringLiteral("192.168.300.1x"));
+        QTest::keyClicks(d->edtIP, QStringLiteral("198.51.300.1x"));
         QVERIFY(!d->edtIP->text().contains(QLatin1String("300")));
         QVERIFY(!d->edtIP->text().contains(QLatin1Char('x')));
     }
@@ -208,7 +208,7 @@ private slots:
     void deleteAsksAndWritesAtOnce()
     {
         QFETCH(int, answer);
-        settings().writeServers({entry("Arena", "10.0.0.1"), entry("Gym", "10.0.0.2")});
+        settings().writeServers({entry("Arena", "203.0.113.1"), entry("Gym", "203.0.113.2")});
         settings().write(sv::setting::TallyraServerName, QStringLiteral("Arena"));
         auto d = openList();
         MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
@@ -255,7 +255,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, answer);
         QFETCH(bool, accepted);
-        settings().writeServers({entry("Arena", "10.0.0.1"), entry("Gym", "10.0.0.2")});
+        settings().writeServers({entry("Arena", "203.0.113.1"), entry("Gym", "203.0.113.2")});
         settings().write(sv::setting::TallyraServerName, inUse);
         auto d = openList();
         d->grdServers->setCurrentCell(row, 0);

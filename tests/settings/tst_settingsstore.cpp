@@ -202,7 +202,7 @@ private slots:
         row("NumServers", reader(setting::NumServers), T, "Servers", "NumServers", "0", "2");
         const QString srv2 = QStringLiteral("Servers\\Server2");
         row("Server2 Name", reader(setting::serverName(2)), T, srv2, "Name", "", "Gym A");
-        row("Server2 IP", reader(setting::serverIp(2)), T, srv2, "IP", "", "10.0.0.5");
+        row("Server2 IP", reader(setting::serverIp(2)), T, srv2, "IP", "", "203.0.113.5");
         row("Server2 Host", reader(setting::serverHost(2)), T, srv2, "Host", "", "gyma");
         row("Server2 Location", reader(setting::serverLocation(2)), T, srv2, "Location", "",
             "Local PC");
@@ -301,8 +301,8 @@ private slots:
             << writer(setting::TallyraServerName, QStringLiteral("Main")) << T << "" 
             << "TallyraServerName" << "Main";
         QTest::newRow("server subsection")
-            << writer(setting::serverIp(2), QStringLiteral("10.0.0.5")) << T << "Servers"
-            << "Server2\\IP" << "10.0.0.5";
+            << writer(setting::serverIp(2), QStringLiteral("203.0.113.5")) << T << "Servers"
+            << "Server2\\IP" << "203.0.113.5";
         QTest::newRow("team option") << writer(setting::TeamID, 1) << T << "Custom" << "TeamID"
                                      << "1";
     }
@@ -487,7 +487,7 @@ private slots:
         QTest::addColumn<QList<ServerEntry>>("before");
         QTest::addColumn<QList<ServerEntry>>("after");
 
-        const ServerEntry a{"Main", "192.168.1.10", "scoring1", "LAN / WAN"};
+        const ServerEntry a{"Main", "198.51.100.10", "scoring1", "LAN / WAN"};
         const ServerEntry b{"Backup", "", "scoring2", "Remote"};
         const ServerEntry c{"Laptop", "127.0.0.1", "", "Local PC"};
         QTest::newRow("delete the last server") << QList<ServerEntry>{a} << QList<ServerEntry>{};
@@ -562,7 +562,7 @@ private slots:
                   "[Servers]\n"
                   "NumServers=2\n"
                   "Server1\\Name=  Main  \n"
-                  "Server1\\IP=10.1.1.1\n"
+                  "Server1\\IP=203.0.113.1\n"
                   "Server2\\Name=Gym, North\n"
                   "[Custom]\n"
                   "TeamID=0\n");
@@ -575,7 +575,7 @@ private slots:
         QCOMPARE(settings.read(setting::TallyraServerName), QStringLiteral("Main"));
         const QList<ServerEntry> servers = settings.readServers();
         QCOMPARE(servers.size(), 2);
-        QCOMPARE(servers[0], (ServerEntry{"Main", "10.1.1.1", "", ""}));
+        QCOMPARE(servers[0], (ServerEntry{"Main", "203.0.113.1", "", ""}));
         QCOMPARE(servers[1].name, QStringLiteral("Gym,North")); // Qt's INI list form
         QCOMPARE(settings.read(setting::TeamID), 0);
 

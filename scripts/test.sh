@@ -5,12 +5,13 @@
 # (for example: scripts/test.sh -L unit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 scripts/install-deps.sh
 scripts/build.sh
 
 pgdir=$(mktemp -d -t skyvane-pg.XXXXXX)
-cleanup() { scripts/pg-server.sh stop "$pgdir" || true; rm -rf "$pgdir" 2>/dev/null || sudo rm -rf "$pgdir"; }
+cleanup() { "$root/scripts/pg-server.sh" stop "$pgdir" || true; rm -rf "$pgdir" 2>/dev/null || sudo rm -rf "$pgdir"; }
 trap cleanup EXIT
 SKYVANE_PG_ADDRESS=$(scripts/pg-server.sh start "$pgdir")
 export SKYVANE_PG_ADDRESS PGUSER=postgres

@@ -58,7 +58,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
   mkdir -p "$demo/snapshots"
-  app_args+=(--snapshot-dir "$demo/snapshots")
+  # One full-HD arena screen, full size, rather than the platform's small default.
+  app_args=(--settings-dir "$settings" --start --monitors 1920x1080+0+0 --snapshot-dir "$demo/snapshots")
   echo "No screen: the display windows are written to .demo/snapshots/display-N.png every second"
 fi
 if [ -n "$seconds" ]; then

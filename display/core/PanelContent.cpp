@@ -242,6 +242,38 @@ void arrangeJudges(PanelFill &f, const Context &c, int count)
 }
 
 // Single values of attempt k.
+// Judge j's mark as shown: "#0.00" of its judge value.
+QString judgeText(const ScoringRules &rules, const AttemptValues &a, int j)
+{
+    return fmt(judgeValue(rules.method, *a.mark(j), a.start.value_or(0)), "#0.00");
+}
+
+// The six judge columns from attempt a, written into one value label per
+// column (the single or the two-attempt one; the other is hidden). Returns the
+// number of judges with a mark.
+int showJudgeColumns(Writer &w, const Context &c, const PanelFillInputs &in, const ScoringRules &rules,
+                     const AttemptValues &a, bool twoAttempts, bool countriesVisible)
+{
+    int count = 0;
+    for (int j = 1; j <= 6; ++j) {
+        const QString shown = twoAttempts ? judgeValue2Name(j) : judgeValueName(j);
+        w.visible(twoAttempts ? judgeValueName(j) : judgeValue2Name(j), false);
+        if (!a.mark(j)) {
+            clearJudge(w, c, j);
+            continue;
+        }
+        ++count;
+        w.text(shown, judgeText(rules, a, j));
+        if (c.method1()) {
+            w.text(judgeCountryName(j), JudgeCountry(in.judgePanel, j));
+            w.visible(judgeCountryName(j), countriesVisible);
+        }
+        w.visible(judgeCaptionName(j), c.settings.openScoring);
+        w.visible(shown, c.settings.openScoring);
+    }
+    return count;
+}
+
 int showAttempt(Writer &w, const Context &c, const PanelFillInputs &in, const ScoringRules &rules, int k)
 {
     const AttemptValues &a = in.gymnast.attempt(k);
@@ -249,23 +281,7 @@ int showAttempt(Writer &w, const Context &c, const PanelFillInputs &in, const Sc
         showSingleValues(w, c,
                          {fmt(a.start, "#0.0"), fmt(a.bscore, "#0.000"), fmtOrEmpty(a.stick, "#0.0"),
                           fmtOrEmpty(a.adj, "#0.0"), fmt(a.dbonus, "#0.000"), fmt(a.ebonus, "#0.0")});
-    int count = 0;
-    for (int j = 1; j <= 6; ++j) {
-        w.visible(judgeValue2Name(j), false);
-        if (!a.mark(j)) {
-            clearJudge(w, c, j);
-            continue;
-        }
-        ++count;
-        w.text(judgeValueName(j), fmt(judgeValue(rules.method, *a.mark(j), a.start.value_or(0)), "#0.00"));
-        if (c.method1()) {
-            w.text(judgeCountryName(j), JudgeCountry(in.judgePanel, j));
-            w.visible(judgeCountryName(j), c.internationalOpen());
-        }
-        w.visible(judgeCaptionName(j), c.settings.openScoring);
-        w.visible(judgeValueName(j), c.settings.openScoring);
-    }
-    return count;
+    return showJudgeColumns(w, c, in, rules, a, false, c.internationalOpen());
 }
 
 // Both vault attempts side by side: attempt n* and attempt 7.
@@ -299,26 +315,10 @@ int showBothAttempts(Writer &w, const Context &c, const PanelFillInputs &in, con
             w.text(lbl("EBonus", "Val2"), fmt(a2.ebonus, "#0.0"));
         }
     }
-    int count = 0;
-    for (int j = 1; j <= 6; ++j) {
-        w.visible(judgeValueName(j), false);
-        if (!a1.mark(j)) {
-            clearJudge(w, c, j);
-            continue;
-        }
-        ++count;
-        w.text(judgeValue2Name(j), fmt(judgeValue(rules.method, *a1.mark(j), a1.start.value_or(0)), "#0.00"));
-        if (c.method1()) {
-            w.text(judgeCountryName(j), JudgeCountry(in.judgePanel, j));
-            w.visible(judgeCountryName(j), c.settings.openScoring);
-        }
-        w.visible(judgeCaptionName(j), c.settings.openScoring);
-        w.visible(judgeValue2Name(j), c.settings.openScoring);
-    }
+    const int count = showJudgeColumns(w, c, in, rules, a1, true, c.settings.openScoring);
     for (int j = 1; j <= 6; ++j)
         if (a2.mark(j))
-            w.appendText(judgeValue2Name(j),
-                         QLatin1Char('/') + fmt(judgeValue(rules.method, *a2.mark(j), a2.start.value_or(0)), "#0.00"));
+            w.appendText(judgeValue2Name(j), QLatin1Char('/') + judgeText(rules, a2, j));
     return count;
 }
 

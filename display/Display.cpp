@@ -274,6 +274,14 @@ void TfrmDisplay::Timer1Timer()
     // One step of the score cycle of "One event at a time" runs here.
 }
 
+void TfrmDisplay::ShowPicture(const QString &file, bool isStatic)
+{
+    // The picture layer is not part of the window yet: only the static mark.
+    if (file.isEmpty())
+        return;
+    SetStaticGraphic(isStatic);
+}
+
 void TfrmDisplay::Timer2Timer()
 {
     if (m_boardShowing)

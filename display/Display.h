@@ -71,6 +71,9 @@ public:
     // "Color Mode?" toggled on the main window.
     void SetColorMode(bool on);
     void ShowTestPattern();
+    // Loads and plays one picture on the picture layer; static: the
+    // operator's chosen picture, replayed every 60 s instead of the list.
+    void ShowPicture(const QString &file, bool isStatic);
     void HideResults();
     void SetBoardBackground(BgrColor colour);
     BgrColor BoardBackground() const { return m_boardBackground; }

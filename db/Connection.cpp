@@ -188,7 +188,7 @@ void Connection::exec(const QString &sql, const Params &params)
     run(q, sql, params);
 }
 
-ResultSet Connection::select(const QString &sql, const Params &params)
+ResultSet Connection::select(const QString &sql, const Params &params, int keepRows)
 {
     QSqlQuery q(m_db);
     run(q, sql, params);
@@ -201,6 +201,9 @@ ResultSet Connection::select(const QString &sql, const Params &params)
     rs.setColumns(names);
     const int n = rec.count();
     while (q.next()) {
+        ++rs.totalRows;
+        if (keepRows >= 0 && qint64(rs.rows.size()) >= keepRows)
+            continue;
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)

@@ -70,8 +70,10 @@ public:
 
     // A statement that returns no rows.
     void exec(const QString &sql, const Params &params = {});
-    // A statement that returns rows, all fetched.
-    ResultSet select(const QString &sql, const Params &params = {});
+    // A statement that returns rows. keepRows >= 0 keeps only that many in
+    // memory and counts the rest (totalRows), for readers that take the
+    // first row and the number waiting behind it.
+    ResultSet select(const QString &sql, const Params &params = {}, int keepRows = -1);
     // Inserts one row; float32 columns of known tables are stored as 4-byte
     // floats on both engines, and booleans as the engine keeps them.
     void insertRow(const QString &table, const QVariantMap &values);

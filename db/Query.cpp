@@ -34,7 +34,7 @@ void Query::setParam(const QString &name, const QVariant &value)
 void Query::open()
 {
     close();
-    m_rows = m_connection.select(text(), m_params);
+    m_rows = m_connection.select(text(), m_params, m_keepRows);
     m_open = true;
     m_row = 0;
 }

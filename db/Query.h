@@ -17,6 +17,9 @@ public:
     void setLines(const QStringList &lines);
     QString text() const { return m_lines.join(QLatin1Char('\n')); }
     void setParam(const QString &name, const QVariant &value); // name without the colon
+    // Keep only the first n rows of the next open in memory; recordCount()
+    // still counts them all. -1 (the default) keeps every row.
+    void setKeepRows(int n) { m_keepRows = n; }
 
     void open();   // runs the text; positions on the first row
     void exec();   // runs the text as a statement returning no rows
@@ -24,9 +27,10 @@ public:
     bool isOpen() const { return m_open; }
 
     bool eof() const { return !m_open || m_row >= int(m_rows.rows.size()); }
+    // Every row the statement returned, kept or not.
     void first() { m_row = 0; }
     void next() { ++m_row; }
-    int recordCount() const { return m_open ? int(m_rows.rows.size()) : 0; }
+    int recordCount() const { return m_open ? int(m_rows.totalRows) : 0; }
     const ResultSet &rows() const { return m_rows; }
 
 protected:
@@ -40,6 +44,7 @@ private:
     ResultSet m_rows;
     bool m_open = false;
     int m_row = 0;
+    int m_keepRows = -1;
 };
 
 } // namespace sv::db

@@ -16,6 +16,9 @@ struct ResultSet
     QStringList columns;
     QHash<QString, int> indexByLowerName;
     std::vector<QVariantList> rows;
+    // Rows the statement returned; more than rows.size() when the caller
+    // kept only the first few.
+    qint64 totalRows = 0;
 
     int columnIndex(const QString &name) const; // -1 when absent (case-insensitive)
     void setColumns(const QStringList &names);

@@ -67,6 +67,7 @@ void ScoreFeed::pollGroup(int g)
 
         sv::db::Query selection(*m_db);
         selection.setLines(SelectionQuery(g, n));
+        selection.setKeepRows(1); // the oldest row, and how many wait behind it
         selection.open();
         if (selection.recordCount() > 0 && m_selection.displayChecked(n, g) && !m_selection.pauseChecked(n, g)) {
             slot.MinUntil = -(now() + m_interval * 1000);

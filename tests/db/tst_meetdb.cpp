@@ -157,6 +157,26 @@ private slots:
         QVERIFY(q.eof());
     }
 
+    void keptRowsStillCounted()
+    {
+        // The feed keeps only the oldest row but shows how many wait behind it.
+        Query q(*m_db);
+        q.addLine("select Num from Gymnasts where MeetID = :a order by Num");
+        q.setParam("a", 1);
+        q.setKeepRows(1);
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+        QCOMPARE(q.asInt("Num"), 101);
+        q.next();
+        QVERIFY(q.eof());
+        q.close();
+        QCOMPARE(q.recordCount(), 0);
+
+        const ResultSet none = m_db->select("select Num from Gymnasts where MeetID = 1", {}, 0);
+        QCOMPARE(none.totalRows, qint64(3));
+        QVERIFY(none.rows.empty());
+    }
+
     void insertStatementAndRead()
     {
         m_db->exec("insert into ScoreApps (AppID, AppName) values (2, 'Skyvane')");

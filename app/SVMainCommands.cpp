@@ -239,6 +239,10 @@ void TfrmSGMain::BringControlWindowsToFront()
         showNormal();
     raise();
     activateWindow();
+    if (m_countdownWindow) {
+        m_countdownWindow->raise();
+        m_countdownWindow->activateWindow();
+    }
 }
 
 void TfrmSGMain::btnAboutClick()

@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace sv::app {
@@ -166,6 +167,12 @@ void TfrmSGMain::SetFeedBoards()
 
 void TfrmSGMain::IdentifyMonitors()
 {
+    // A second click during the wait would restore the displays under the first.
+    static bool identifying = false;
+    if (identifying)
+        return;
+    const QScopedValueRollback<bool> busy(identifying, true);
+
     struct Shown
     {
         QPointer<TfrmDisplay> display;

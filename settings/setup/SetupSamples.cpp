@@ -25,7 +25,7 @@ QFont sampleFont(int pixelSize, bool bold = true, bool underline = false)
 TColorSample::TColorSample(Kind kind, QWidget *parent)
     : QWidget(parent), m_kind(kind)
 {
-    setMinimumSize(200, 120);
+    setFixedSize(220, 140);
 }
 
 void TColorSample::setColors(const ColorPreset &colors)
@@ -53,14 +53,14 @@ void TColorSample::paintResults(QPainter &p)
     p.drawRect(QRect(1, 1, w - 2, h - 2));
 
     const int headerHeight = h / 5;
-    p.setFont(sampleFont(qMax(8, headerHeight - 6)));
+    p.setFont(sampleFont(headerHeight * 3 / 5));
     p.setPen(qcolor(m_colors[2]));
     p.drawText(QRect(0, 2, w, headerHeight), Qt::AlignCenter, QStringLiteral("Header Text"));
     p.setPen(QPen(border, 2));
     p.drawLine(2, headerHeight + 2, w - 3, headerHeight + 2);
 
     const int lineHeight = (h - headerHeight - 8) / 4;
-    p.setFont(sampleFont(qMax(8, lineHeight - 6)));
+    p.setFont(sampleFont(lineHeight / 2));
     for (int i = 0; i < 4; ++i) {
         const QRect line(8, headerHeight + 5 + i * lineHeight, w - 16, lineHeight);
         p.setPen(qcolor(m_colors[3]));
@@ -80,10 +80,10 @@ void TColorSample::paintScorePanel(QPainter &p)
         p.setPen(qcolor(colour));
         p.drawText(QRect(6, top, w - 12, rows * row), align | Qt::AlignVCenter, s);
     };
-    const int small = qMax(8, row - 4);
+    const int small = row * 3 / 5;
     text(0, 1, m_colors[1], sampleFont(small), Qt::AlignLeft, QStringLiteral("Name Name Name Name"));
     text(row, 1, m_colors[1], sampleFont(small), Qt::AlignLeft, QStringLiteral("Ctry  Num"));
-    text(0, 2, m_colors[2], sampleFont(qMax(10, 2 * row - 6)), Qt::AlignRight, QStringLiteral("Score"));
+    text(4 * row, 3, m_colors[2], sampleFont(row), Qt::AlignRight, QStringLiteral("Score"));
     text(2 * row, 1, m_colors[3], sampleFont(small, true, true), Qt::AlignLeft,
          QStringLiteral("Diff       Exec       ND"));
     text(3 * row, 1, m_colors[3], sampleFont(small), Qt::AlignLeft, QStringLiteral("9.9        9.99       9.9"));

@@ -196,6 +196,8 @@ QGroupBox *TfrmSetupUnits::BuildMonitors()
                                   grpMonitors),
                        u"lblNote"_s);
     note->setWordWrap(true);
+    note->setMinimumWidth(250);
+    note->setMinimumHeight(note->heightForWidth(250));
     grid->addWidget(note, 4, 0, 1, 4);
     btnIdentify = named(new QPushButton(u"Identify Monitors"_s, grpMonitors), u"btnIdentify"_s);
     btnIdentify->setAutoDefault(false);
@@ -224,7 +226,7 @@ QGroupBox *TfrmSetupUnits::BuildColors(const ColorChooser &chooser)
         NameFormatButtons->addButton(button, i);
         formats->addWidget(button);
     }
-    static_cast<QGridLayout *>(tabResults->layout())->addWidget(rgrpNameFormat, 0, 3, 5, 1);
+    static_cast<QGridLayout *>(tabResults->layout())->addWidget(rgrpNameFormat, 0, 3, 7, 1, Qt::AlignTop);
     tabColors->addTab(tabResults, u"Results/Meet"_s);
 
     tabScores = BuildColorTab(cbScores, {u"Background:"_s, u"Name/Num:"_s, u"Score:"_s, u"D/E/ND:"_s, u"Judges:"_s},
@@ -257,7 +259,8 @@ QWidget *TfrmSetupUnits::BuildColorTab(std::array<TColorPicker *, 5> &pickers, c
     grid->addWidget(white, 6, 0, 1, 2);
     grid->addWidget(label(u"Sample:"_s, tab), 0, 2);
     sample = new TColorSample(TColorSample::Kind(kind), tab);
-    grid->addWidget(sample, 1, 2, 6, 1);
+    grid->addWidget(sample, 1, 2, 6, 1, Qt::AlignTop);
+    grid->setRowStretch(7, 1);
     return tab;
 }
 
@@ -308,6 +311,8 @@ QWidget *TfrmSetupUnits::BuildRangesTab(const ColorChooser &chooser)
     btnCopyToAll = named(new QPushButton(u"Copy To All Events"_s, tab), u"btnCopyToAll"_s);
     btnCopyToAll->setAutoDefault(false);
     grid->addWidget(btnCopyToAll, 9, 0, 1, 2);
+    grid->setRowStretch(10, 1);
+    grid->setColumnStretch(5, 1);
     return tab;
 }
 

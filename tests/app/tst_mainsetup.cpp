@@ -11,6 +11,7 @@
 #include "display/Display.h"
 #include "display/countdown/CountdownWindow.h"
 #include "display/meetmode/MeetMode.h"
+#include "display/meetmode/MeetModeLines.h"
 #include "feed/ScoreFeed.h"
 #include "settings/setup/SetupUnits.h"
 
@@ -279,17 +280,41 @@ void TestMainSetup::colorModeEditsReachTheDisplays()
 {
     auto w = open(kThree);
     QVERIFY(!w->StartupFailed());
+    // A score of 14.850 for event 1 in colour mode: range 1's blue block.
+    sv::display::MeetModeLine line;
+    line.number = u"42"_s;
+    line.name = u"D Eve"_s;
+    line.score = u"14.850"_s;
+    QList<QLabel *> blocks;
+    for (TfrmDisplay *d : w->DisplaysInUse()) {
+        d->frmMeetMode->SetEventLine(1, line);
+        d->frmMeetMode->SetColorMode(true);
+        blocks << d->frmMeetMode->RowLabels(1).score;
+        QCOMPARE(blocks.last()->palette().color(QPalette::Window), QColor(Qt::blue));
+    }
+
     bool ran = false;
     whenModal<TfrmSetupUnits>(
-        [&w](TfrmSetupUnits &d) {
-            d.ChooseEvent(2);
+        [&w, &blocks](TfrmSetupUnits &d) {
             QLineEdit *field = d.EditRange[0];
+            field->setText(u"15.0"_s);
+            emit field->editingFinished();
+            // In the main window's table and on the boards before the dialog closes.
+            QCOMPARE(w->ColorMode(1).bounds[0], 15.0);
+            for (QLabel *block : blocks)
+                QCOMPARE(block->palette().color(QPalette::Window), QColor(Qt::red));
+            d.cbRangeColor[1]->pickIndex(sv::x11ColorIndex(sv::bgr::Yellow));
+            for (QLabel *block : blocks)
+                QCOMPARE(block->palette().color(QPalette::Window), QColor(Qt::yellow));
+
+            d.ChooseEvent(2);
             field->setText(u"15.5"_s);
             emit field->editingFinished();
-            // In the main window's table before the dialog closes.
             QCOMPARE(w->ColorMode(2).bounds[0], 15.5);
             d.btnCopyToAll->click();
             QCOMPARE(w->ColorMode(6).bounds[0], 15.5);
+            for (QLabel *block : blocks) // event 1 has event 2's table now: red again
+                QCOMPARE(block->palette().color(QPalette::Window), QColor(Qt::red));
         },
         &ran);
     w->btnSetup->click();

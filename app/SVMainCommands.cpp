@@ -233,8 +233,8 @@ void TfrmSGMain::ShowDisplaysInFront()
 
 void TfrmSGMain::BringControlWindowsToFront()
 {
-    // The results and show-graphic windows come first, the countdown window
-    // last, once they are part of the program.
+    // The results and show-graphic windows come first once they are part of
+    // the program; the countdown window, when open, comes last.
     if (isMinimized())
         showNormal();
     raise();

@@ -131,8 +131,12 @@ void TestMainSetup::timerOpensTheCountdownWindow()
 
     bool ran = false;
     whenModal<sv::display::TfrmCountdown>(
-        [](sv::display::TfrmCountdown &c) {
+        [&w](sv::display::TfrmCountdown &c) {
             QCOMPARE(c.windowTitle(), u"Countdown Timer"_s);
+            // Asked again while open: the same window, not a second one.
+            w->btnTimerClick();
+            QCOMPARE(w->findChildren<sv::display::TfrmCountdown *>().size(), 1);
+            QCOMPARE(QApplication::activeModalWidget(), &c);
             QCOMPARE(c.currentSetup().minutes, 7);
             QCOMPARE(c.currentSetup().timerMessage, u"Warm-up"_s);
             c.findChild<QSpinBox *>(u"EditSeconds1"_s)->setValue(30);

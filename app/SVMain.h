@@ -12,6 +12,8 @@
 //   SVMainTables.cpp    the tables, meet and event-group changes, session list
 //   SVMainFeed.cpp      what the feed and the display windows ask of the window
 //   SVMainCommands.cpp  the operator's commands
+//   SVMainSetup.cpp     the countdown window, the setup dialog and what it
+//                       does to the running displays
 
 #include "app/SVErrorHandler.h"
 #include "app/core/CommandLine.h"
@@ -20,8 +22,10 @@
 #include "display/DisplayHost.h"
 #include "feed/FeedInterfaces.h"
 #include "settings/Settings.h"
+#include "settings/setup/SetupHost.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -79,6 +83,9 @@ struct MainWindowSetup
     QString programPath;              // null: this executable
     QString displayListPath;          // null: where the display list lives for the settings folder
     int quitAfterSeconds = 0;         // > 0: close normally after that long
+    // "Identify Monitors": waits this long while window messages are handled.
+    // null: a local event loop for that long; tests look and return at once.
+    std::function<void(int ms)> identifyWait;
 };
 
 // A start-up step that cannot go on; its text is shown as it is.
@@ -100,7 +107,8 @@ class TfrmSGMain : public QWidget,
                    public sv::feed::FeedSelection,
                    public sv::feed::FeedStatus,
                    public sv::display::DisplayHost,
-                   public LostConnectionHandler
+                   public LostConnectionHandler,
+                   public sv::setup::SetupHost
 {
     Q_OBJECT
 
@@ -125,7 +133,7 @@ public:
 
     int FirstDisplay() const { return m_plan.FirstDisplay; }
     int LastDisplay() const { return m_plan.LastDisplay; }
-    int DisplayCount() const { return m_plan.DisplayCount; }
+    int DisplayCount() const override { return m_plan.DisplayCount; }
     bool UsePrimaryMonitor() const { return m_plan.UsePrimaryMonitor; }
     // Display number of event n (1 ... 6), within 1 ... DisplayCount.
     int EvMonitor(int n) const;
@@ -191,6 +199,17 @@ public:
     void btnAboutClick();
     void btnManageServersClick();
     void ShowDisplaysInFront();
+    // SVMainSetup.cpp: the countdown window and the setup dialog.
+    void btnTimerClick();
+    void btnSetupClick();
+
+    // ---- SetupHost (SVMainSetup.cpp) ----------------------------------------
+    int MonitorCount() const override { return int(m_plan.windows.size()); }
+    sv::ColorModeTables &ColorModeTablesToEdit() override { return m_colorMode; }
+    void ColorModeTableChanged(int event) override;
+    int UsePrimaryMonitorChanged(bool usePrimary) override;
+    void IdentifyMonitors() override;
+    void BringMainWindowToFront() override;
 
     // ---- Controls, by their design names -------------------------------------
     QTabWidget *Ribbon = nullptr;
@@ -331,6 +350,12 @@ private:
     sv::display::TSnapshotWriter *m_snapshots = nullptr;
 
     std::array<StatusBox, 2> m_status{};
+    // The countdown window while it is open (one at a time).
+    QPointer<QWidget> m_countdownWindow;
+    // SVMainSetup.cpp
+    void ReadOptionsAfterSetup();
+    void SetFeedBoards();
+
     // Ribbon commands whose windows are not part of the program yet.
     QList<QWidget *> m_unavailable;
 };

@@ -233,12 +233,16 @@ void TfrmSGMain::ShowDisplaysInFront()
 
 void TfrmSGMain::BringControlWindowsToFront()
 {
-    // The results and show-graphic windows come first, the countdown window
-    // last, once they are part of the program.
+    // The results and show-graphic windows come first once they are part of
+    // the program; the countdown window, when open, comes last.
     if (isMinimized())
         showNormal();
     raise();
     activateWindow();
+    if (m_countdownWindow) {
+        m_countdownWindow->raise();
+        m_countdownWindow->activateWindow();
+    }
 }
 
 void TfrmSGMain::btnAboutClick()

@@ -325,7 +325,7 @@ void TfrmSGMain::BuildRibbon()
     btnManageServers = findChild<QToolButton *>(QStringLiteral("btnManageServers"));
 
     // Their windows are not part of the program yet.
-    m_unavailable = {btnTimer, btnResults, btnShowGraphic, btnGraphicList, btnSetup};
+    m_unavailable = {btnResults, btnShowGraphic, btnGraphicList};
     for (QWidget *w : std::as_const(m_unavailable))
         w->setEnabled(false);
     actCheckUpdates->setEnabled(false);
@@ -426,6 +426,8 @@ void TfrmSGMain::ConnectControls()
     connect(btnRestartCycle, &QToolButton::clicked, this, &TfrmSGMain::btnRestartCycleClick);
     connect(actAbout, &QAction::triggered, this, &TfrmSGMain::btnAboutClick);
     connect(btnManageServers, &QToolButton::clicked, this, &TfrmSGMain::btnManageServersClick);
+    connect(btnTimer, &QToolButton::clicked, this, &TfrmSGMain::btnTimerClick);
+    connect(btnSetup, &QToolButton::clicked, this, &TfrmSGMain::btnSetupClick);
     auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     f12->setContext(Qt::WindowShortcut);
     connect(f12, &QShortcut::activated, this, &TfrmSGMain::ShowDisplaysInFront);

@@ -57,6 +57,39 @@ DisplayPlan planDisplays(const MonitorList &monitors, bool usePrimary,
     return plan;
 }
 
+bool applyUsePrimary(DisplayPlan &plan, bool usePrimary)
+{
+    if (plan.windows.isEmpty())
+        return false;
+    const int before = plan.FirstDisplay;
+    plan.UsePrimaryMonitor = usePrimary || plan.windows.size() == 1;
+    plan.FirstDisplay = plan.UsePrimaryMonitor ? 0 : 1;
+    plan.DisplayCount = plan.LastDisplay - plan.FirstDisplay + 1;
+    for (DisplayWindowPlan &w : plan.windows) {
+        w.inUse = w.index >= plan.FirstDisplay;
+        w.DisplayNumber = w.inUse ? w.index - plan.FirstDisplay + 1 : 0;
+    }
+    for (int &ev : plan.EvMonitor) {
+        if (ev > plan.DisplayCount)
+            ev = plan.DisplayCount;
+    }
+    return plan.FirstDisplay != before;
+}
+
+int identifyFontSize(int clientHeight, const std::function<int(int pointSize)> &textHeight)
+{
+    int size = kIdentifyLargestPointSize;
+    while (size > 1 && textHeight(size) >= clientHeight)
+        --size;
+    return size;
+}
+
+int identifyTextLeft(int clientWidth, int textWidth)
+{
+    // Halved toward zero, also when the text is wider than the window.
+    return (clientWidth - textWidth) / 2;
+}
+
 DisplayPlan planDisplays(const MonitorList &monitors, const sv::Settings &settings)
 {
     std::array<int, kEventCount> stored{};

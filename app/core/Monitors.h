@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace sv {
@@ -72,6 +73,21 @@ DisplayPlan planDisplays(const MonitorList &monitors, bool usePrimary,
                          const std::array<int, kEventCount> &storedEvMonitor = {1, 1, 1, 1, 1, 1});
 // The same with UsePrimary and Ev1Monitor ... Ev6Monitor read from settings.
 DisplayPlan planDisplays(const MonitorList &monitors, const sv::Settings &settings);
+
+// "Use primary monitor?" changed while the displays run. The plan takes the
+// new FirstDisplay and DisplayCount (the primary is used all the same when it
+// is the only monitor), renumbers every window (index - FirstDisplay + 1;
+// windows below FirstDisplay are not in use) and lowers every EvMonitor above
+// the new DisplayCount. Returns whether FirstDisplay changed, i.e. whether the
+// primary monitor's window must be shown or hidden.
+bool applyUsePrimary(DisplayPlan &plan, bool usePrimary);
+
+// "Identify Monitors": the point size of a display's number, from 800 down
+// one point at a time until textHeight(size) is below the client height
+// (1 when nothing fits), and the number's left edge, centred.
+inline constexpr int kIdentifyLargestPointSize = 800;
+int identifyFontSize(int clientHeight, const std::function<int(int pointSize)> &textHeight);
+int identifyTextLeft(int clientWidth, int textWidth);
 
 // Below 1 gives 1, above displayCount gives displayCount.
 int clampEvMonitor(int stored, int displayCount);

@@ -73,7 +73,7 @@ int FitFontSize(const QString &text, const QFont &font, QSize label)
     });
 }
 
-Countdown::Countdown(Clock &clock, Chime &chime, QObject *parent)
+Countdown::Countdown(const Clock &clock, Chime &chime, QObject *parent)
     : QObject(parent), m_clock(clock), m_chime(chime), m_setupSource([] { return CountdownSetup{}; })
 {
     for (QTimer *&t : m_timers) {

@@ -109,7 +109,7 @@ class Countdown : public QObject
     Q_OBJECT
 
 public:
-    Countdown(Clock &clock, Chime &chime, QObject *parent = nullptr);
+    Countdown(const Clock &clock, Chime &chime, QObject *parent = nullptr);
     ~Countdown() override;
 
     void setSetupSource(std::function<CountdownSetup()> source);
@@ -153,7 +153,7 @@ private:
     void setRemain(const QString &text);
     QTimer *timerOf(CountdownPhase phase) const;
 
-    Clock &m_clock;
+    const Clock &m_clock;
     Chime &m_chime;
     std::function<CountdownSetup()> m_setupSource;
     QList<CountdownDisplay *> m_displays;

@@ -76,7 +76,7 @@ void SystemChime::beep()
     QApplication::beep();
 }
 
-TfrmCountdown::TfrmCountdown(Settings &settings, Clock &clock, const QList<CountdownDisplay *> &displays,
+TfrmCountdown::TfrmCountdown(Settings &settings, const Clock &clock, const QList<CountdownDisplay *> &displays,
                              Chime *chime, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_settings(settings)
 {

@@ -43,7 +43,7 @@ class TfrmCountdown : public QDialog
 
 public:
     // chime: null for SystemChime. displays: the display windows in use.
-    TfrmCountdown(Settings &settings, Clock &clock, const QList<CountdownDisplay *> &displays,
+    TfrmCountdown(Settings &settings, const Clock &clock, const QList<CountdownDisplay *> &displays,
                   Chime *chime = nullptr, QWidget *parent = nullptr);
     ~TfrmCountdown() override;
 

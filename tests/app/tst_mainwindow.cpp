@@ -172,7 +172,9 @@ private slots:
         QVERIFY(!w->grpStatus2->isEnabled());
         QVERIFY(w->btnRestartCycle->isEnabled());
         QVERIFY(w->btnManageServers->isEnabled());
-        for (const char *later : {"btnTimer", "btnResults", "btnShowGraphic", "btnGraphicList", "btnSetup"})
+        QVERIFY(w->btnTimer->isEnabled());
+        QVERIFY(w->btnSetup->isEnabled());
+        for (const char *later : {"btnResults", "btnShowGraphic", "btnGraphicList"})
             QVERIFY2(!w->findChild<QToolButton *>(later)->isEnabled(), later);
     }
 
@@ -394,7 +396,8 @@ private slots:
         QVERIFY(combo(*w, "dblcboMeet")->isEnabled());
         QVERIFY(combo(*w, "cboSession1x")->isEnabled());
         QVERIFY(!combo(*w, "dblcboEvent2")->isEnabled()); // group 2 only with dual-session display
-        QVERIFY(!w->btnSetup->isEnabled());                 // its window is not there yet
+        QVERIFY(w->btnSetup->isEnabled());                  // available again once stopped
+        QVERIFY(w->btnTimer->isEnabled());
         w->chkDual->click();
         QVERIFY(combo(*w, "dblcboEvent2")->isEnabled());
         QVERIFY(combo(*w, "cboSession2y")->isEnabled());

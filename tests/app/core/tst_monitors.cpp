@@ -55,6 +55,10 @@ private slots:
     void evMonitor_data();
     void evMonitor();
     void planFromSettings();
+    void usePrimaryChange_data();
+    void usePrimaryChange();
+    void identifyNumber_data();
+    void identifyNumber();
     void parseList_data();
     void parseList();
 };
@@ -160,6 +164,83 @@ void TestMonitors::planFromSettings()
 
     settings.write(sv::setting::UsePrimary, true);
     QCOMPARE(sv::app::planDisplays(list, settings).DisplayCount, 3);
+}
+
+void TestMonitors::usePrimaryChange_data()
+{
+    QTest::addColumn<QString>("monitorArg");
+    QTest::addColumn<bool>("usedBefore");
+    QTest::addColumn<EvArray>("stored");
+    QTest::addColumn<bool>("usePrimary");
+    QTest::addColumn<bool>("firstChanged");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("windows");
+    QTest::addColumn<EvArray>("evAfter");
+
+    const QString three = QStringLiteral("1920x1080+0+0,1920x1080+1920+0,1920x1080+3840+0");
+    QTest::newRow("three monitors, primary goes out of use: 3 lowered to 2")
+        << three << true << EvArray{1, 2, 3, 3, 1, 2} << false << true << 2
+        << "1920x1080+0+0:hidden 1920x1080+1920+0:1 1920x1080+3840+0:2" << EvArray{1, 2, 2, 2, 1, 2};
+    QTest::newRow("three monitors, primary comes into use: numbers move up, events stay")
+        << three << false << EvArray{1, 2, 2, 1, 1, 2} << true << true << 3
+        << "1920x1080+0+0:1 1920x1080+1920+0:2 1920x1080+3840+0:3" << EvArray{1, 2, 2, 1, 1, 2};
+    QTest::newRow("ticked again: nothing to show or hide")
+        << three << true << EvArray{3, 3, 3, 3, 3, 3} << true << false << 3
+        << "1920x1080+0+0:1 1920x1080+1920+0:2 1920x1080+3840+0:3" << EvArray{3, 3, 3, 3, 3, 3};
+    QTest::newRow("one monitor: the primary stays in use")
+        << QStringLiteral("1920x1080+0+0") << false << EvArray{1, 1, 1, 1, 1, 1} << false << false << 1
+        << "1920x1080+0+0:1" << EvArray{1, 1, 1, 1, 1, 1};
+    QTest::newRow("two monitors down to one display")
+        << QStringLiteral("1920x1080+0+0,1280x1024+1920+0") << true << EvArray{2, 1, 2, 1, 2, 1} << false << true
+        << 1 << "1920x1080+0+0:hidden 1280x1024+1920+0:1" << EvArray{1, 1, 1, 1, 1, 1};
+}
+
+void TestMonitors::usePrimaryChange()
+{
+    QFETCH(QString, monitorArg);
+    QFETCH(bool, usedBefore);
+    QFETCH(EvArray, stored);
+    QFETCH(bool, usePrimary);
+    QFETCH(bool, firstChanged);
+    QFETCH(int, count);
+    QFETCH(QString, windows);
+    QFETCH(EvArray, evAfter);
+
+    DisplayPlan plan = sv::app::planDisplays(monitors(monitorArg), usedBefore, stored);
+    const int last = plan.LastDisplay;
+    QCOMPARE(sv::app::applyUsePrimary(plan, usePrimary), firstChanged);
+    QCOMPARE(plan.DisplayCount, count);
+    QCOMPARE(plan.LastDisplay, last);
+    QCOMPARE(plan.FirstDisplay, plan.LastDisplay - count + 1);
+    QCOMPARE(::windows(plan), windows);
+    QCOMPARE(evText(plan.EvMonitor), evText(evAfter));
+}
+
+void TestMonitors::identifyNumber_data()
+{
+    QTest::addColumn<int>("clientHeight");
+    QTest::addColumn<int>("expected");
+
+    // Text height 1.5 x the point size (rounded down).
+    QTest::newRow("full HD") << 1080 << 719;     // 719 -> 1078, 720 -> 1080 is not below
+    QTest::newRow("taller than 800 points") << 1500 << 800;
+    QTest::newRow("tiny window") << 2 << 1;
+    QTest::newRow("nothing fits") << 0 << 1;
+}
+
+void TestMonitors::identifyNumber()
+{
+    QFETCH(int, clientHeight);
+    QFETCH(int, expected);
+    int asked = 0;
+    const int size = sv::app::identifyFontSize(clientHeight, [&](int points) {
+        ++asked;
+        return points * 3 / 2;
+    });
+    QCOMPARE(size, expected);
+    QCOMPARE(asked, qMin(800 - expected + 1, 800 - 1)); // one point at a time from 800
+    QCOMPARE(sv::app::identifyTextLeft(1920, 301), 809);
+    QCOMPARE(sv::app::identifyTextLeft(100, 301), -100);
 }
 
 void TestMonitors::parseList_data()

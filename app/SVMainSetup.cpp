@@ -1,0 +1,218 @@
+// The countdown window and the setup dialog: opening them, what the main
+// window reads again afterwards, and what the setup dialog does to the
+// running displays ("Use primary monitor?", "Identify Monitors", the
+// colour-mode tables).
+
+#include "app/SVMain.h"
+
+#include "db/TableCursor.h"
+#include "display/Display.h"
+#include "display/countdown/CountdownWindow.h"
+#include "display/meetmode/MeetMode.h"
+#include "feed/ScoreFeed.h"
+#include "settings/setup/SetupUnits.h"
+
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace sv::app {
+
+using sv::display::TfrmDisplay;
+
+namespace {
+
+constexpr int kIdentifyMs = 2000;
+
+// A display's number, the largest that fits, in bold white at the top of the
+// window, over everything else the window shows.
+class TIdentifyNumber final : public QWidget
+{
+public:
+    TIdentifyNumber(int number, QWidget *display)
+        : QWidget(display), m_text(QString::number(number))
+    {
+        setObjectName(QStringLiteral("IdentifyNumber"));
+        setAutoFillBackground(true); // the window's own colour, as with its layers hidden
+        setGeometry(display->rect());
+        m_font = QFont(QStringLiteral("Tahoma"));
+        m_font.setBold(true);
+        const int size = identifyFontSize(height(), [this](int points) {
+            QFont f = m_font;
+            f.setPointSize(points);
+            return QFontMetrics(f).height();
+        });
+        m_font.setPointSize(size);
+        setFont(m_font);
+        setProperty("number", m_text);
+    }
+
+    QString text() const { return m_text; }
+    QFont numberFont() const { return m_font; }
+    int textLeft() const { return identifyTextLeft(width(), QFontMetrics(m_font).horizontalAdvance(m_text)); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(m_font);
+        p.setPen(Qt::white);
+        p.drawText(textLeft(), QFontMetrics(m_font).ascent(), m_text);
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+};
+
+} // namespace
+
+// ---- Countdown --------------------------------------------------------------
+
+void TfrmSGMain::btnTimerClick()
+{
+    if (m_countdownWindow) {
+        m_countdownWindow->raise();
+        m_countdownWindow->activateWindow();
+        return;
+    }
+    QList<sv::display::CountdownDisplay *> displays;
+    for (TfrmDisplay *d : DisplaysInUse()) {
+        // A display window that cannot show a countdown is left out.
+        if (auto *countdown = dynamic_cast<sv::display::CountdownDisplay *>(d))
+            displays << countdown;
+    }
+    sv::display::TfrmCountdown dlg(*m_settings, m_clock, displays, nullptr, this);
+    m_countdownWindow = &dlg;
+    dlg.exec();
+}
+
+// ---- Setup ------------------------------------------------------------------
+
+void TfrmSGMain::btnSetupClick()
+{
+    const bool openScoring = m_openScoring;
+    {
+        sv::setup::TfrmSetupUnits dlg(*m_settings, *this, this);
+        dlg.exec();
+    }
+    for (sv::db::TableCursor *t : {m_eventDisp1.get(), m_eventDisp2.get()}) {
+        if (t)
+            t->refresh();
+    }
+    ReadOptionsAfterSetup();
+    for (TfrmDisplay *d : DisplaysInUse()) {
+        d->ApplyColorSettings();
+        if (m_openScoring != openScoring && d->frmMeetMode)
+            d->frmMeetMode->SetOpenScoring(m_openScoring); // lays the board out again
+    }
+}
+
+void TfrmSGMain::ReadOptionsAfterSetup()
+{
+    const sv::Settings &s = *m_settings;
+    m_displayAll = s.read(sv::setting::DisplayAll);
+    m_useEventIcon = s.read(sv::setting::UseEventIcon);
+    for (int n = 1; n <= kEventCount; ++n)
+        m_plan.EvMonitor[size_t(n - 1)] = clampEvMonitor(s.read(sv::setting::evMonitor(n)), m_plan.DisplayCount);
+    m_feed->setInterval(s.read(sv::setting::Interval));
+    m_feed->setIntervalMax(s.read(sv::setting::IntervalMax));
+    m_feed->setCycleRate(s.read(sv::setting::CycleRate));
+    m_openScoring = s.read(sv::setting::OpenScoring);
+    m_feed->setNameFormat(s.read(sv::setting::NameFormat));
+    // UsePrimary is read again only at the next start: the dialog has
+    // already applied it to the running displays.
+}
+
+void TfrmSGMain::ColorModeTableChanged(int event)
+{
+    for (TfrmDisplay *d : DisplaysInUse()) {
+        if (d->frmMeetMode)
+            d->frmMeetMode->SetColorModeTable(event, m_colorMode.at(size_t(event - 1)));
+    }
+}
+
+int TfrmSGMain::UsePrimaryMonitorChanged(bool usePrimary)
+{
+    if (applyUsePrimary(m_plan, usePrimary)) {
+        if (TfrmDisplay *primary = Display(0)) {
+            if (m_plan.FirstDisplay == 0) {
+                primary->Timer1->setInterval(TfrmDisplay::kScoreTimerMs);
+                primary->SetBoardShowing(false);
+                primary->Timer2->start();
+                primary->show();
+                primary->PlaceOnMonitor(m_plan.windows.first().monitor.rect, m_setup.options.windowed);
+            } else {
+                primary->Timer2->stop();
+                primary->SetBoardShowing(false);
+                primary->hide();
+            }
+        }
+    }
+    for (int i = 0; i < int(m_displays.size()); ++i)
+        m_displays[size_t(i)]->DisplayNumber = i - m_plan.FirstDisplay + 1;
+    SetFeedBoards();
+    return m_plan.DisplayCount;
+}
+
+void TfrmSGMain::SetFeedBoards()
+{
+    QList<sv::feed::EventBoard *> boards;
+    for (TfrmDisplay *d : DisplaysInUse())
+        boards << d;
+    m_feed->setBoards(boards);
+}
+
+void TfrmSGMain::IdentifyMonitors()
+{
+    // A second click during the wait would restore the displays under the first.
+    static bool identifying = false;
+    if (identifying)
+        return;
+    const QScopedValueRollback<bool> busy(identifying, true);
+
+    struct Shown
+    {
+        QPointer<TfrmDisplay> display;
+        QPointer<TIdentifyNumber> number;
+    };
+    QList<Shown> shown;
+    for (TfrmDisplay *d : DisplaysInUse()) {
+        d->SetBoardShowing(true);
+        d->pnlDisplay->hide();
+        d->Panel1->hide();
+        auto *number = new TIdentifyNumber(d->DisplayNumber, d);
+        number->show();
+        number->raise();
+        d->raise();
+        shown.append({d, number});
+    }
+
+    if (m_setup.identifyWait) {
+        m_setup.identifyWait(kIdentifyMs);
+    } else {
+        QEventLoop wait;
+        QTimer::singleShot(kIdentifyMs, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+
+    for (const Shown &s : std::as_const(shown)) {
+        delete s.number.data();
+        if (!s.display)
+            continue;
+        s.display->SetBoardShowing(false);
+        s.display->Panel1->show();
+    }
+}
+
+void TfrmSGMain::BringMainWindowToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+} // namespace sv::app

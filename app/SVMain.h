@@ -22,6 +22,7 @@
 #include "settings/Settings.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -55,6 +56,9 @@ class TableCursor;
 namespace sv::feed {
 class ScoreFeed;
 }
+namespace sv::update {
+struct UpdateCheckSetup;
+}
 namespace sv::display {
 class TfrmDisplay;
 class TSnapshotWriter;
@@ -79,6 +83,11 @@ struct MainWindowSetup
     QString programPath;              // null: this executable
     QString displayListPath;          // null: where the display list lives for the settings folder
     int quitAfterSeconds = 0;         // > 0: close normally after that long
+    // Update check: the folder dialog, opening the downloaded installer
+    // through the system shell, and the temporary folder.
+    std::function<QString(QWidget *owner, const QString &caption)> chooseFolder; // null: the system's dialog
+    std::function<bool(const QString &file)> openFile; // null: QDesktopServices
+    QString tempFolder;                                // null: the system's
 };
 
 // A start-up step that cannot go on; its text is shown as it is.
@@ -190,7 +199,16 @@ public:
     void btnRestartCycleClick();
     void btnAboutClick();
     void btnManageServersClick();
+    // "Check for Updates" (interactive) and the deferred start-up check (silent).
+    void CheckForUpdates(bool silent);
     void ShowDisplaysInFront();
+
+    // ---- Results window (at most one, not modal) ------------------------------
+    // Whether it exists; "Manage Servers" asks it to close first. False while
+    // the program has no results window.
+    bool ResultsWindowOpen() const { return !m_resultsWindow.isNull(); }
+    // The results command hands its window over when it creates it.
+    void SetResultsWindow(QWidget *window) { m_resultsWindow = window; }
 
     // ---- Controls, by their design names -------------------------------------
     QTabWidget *Ribbon = nullptr;
@@ -258,6 +276,7 @@ private:
     void FormClose();
     void DeferredStartup();
     void DecideUpdateCheck();
+    sv::update::UpdateCheckSetup UpdateSetup();
     void ReadOptions();
     void CreateDisplays();
     void ReadClockOptions();
@@ -329,6 +348,9 @@ private:
     std::vector<std::unique_ptr<sv::display::TfrmDisplay>> m_displays; // by index
     QList<DisplayListEntry> m_displayList;
     sv::display::TSnapshotWriter *m_snapshots = nullptr;
+
+    QPointer<QWidget> m_resultsWindow;
+    bool CloseResultsWindow();
 
     std::array<StatusBox, 2> m_status{};
     // Ribbon commands whose windows are not part of the program yet.

@@ -13,6 +13,8 @@
 #include "db/TableCursor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
@@ -51,6 +53,28 @@ const TaskDialog::Shown &lastDialog()
     static const TaskDialog::Shown none;
     return TaskDialog::history().isEmpty() ? none : TaskDialog::history().last();
 }
+
+// A results window that may refuse to close, as one with unsaved changes does.
+class ResultsStandIn : public QWidget
+{
+public:
+    explicit ResultsStandIn(bool refuse)
+        : m_refuse(refuse)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+
+private:
+    bool m_refuse;
+};
 
 QString pgAddress()
 {
@@ -347,6 +371,60 @@ private slots:
             QVERIFY(w->Meets()->recordCount() > 0);
             QVERIFY(w->meetId() > 0);
         }
+    }
+
+    void manageServersWithResultsWindow_data()
+    {
+        QTest::addColumn<bool>("refuses");
+        QTest::newRow("closes: the server list opens") << false;
+        QTest::newRow("refuses: warning, nothing changes") << true;
+    }
+
+    void manageServersWithResultsWindow()
+    {
+        QFETCH(bool, refuses);
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        auto w = world().open();
+        QVERIFY(!w->ResultsWindowOpen());
+        QPointer<QWidget> results = new ResultsStandIn(refuses);
+        results->show();
+        w->SetResultsWindow(results);
+        QVERIFY(w->ResultsWindowOpen());
+        sv::db::TableCursor *meetsBefore = w->Meets();
+
+        bool listOpened = false;
+        if (refuses)
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+        else
+            whenServerList([&](TfrmRegisteredServers &d) {
+                listOpened = true;
+                d.btnCancel->click();
+            });
+        w->btnManageServers->click();
+        if (refuses) {
+            QCOMPARE(MessageBox::history().size(), 1);
+            const MessageBox::Shown &box = MessageBox::history().last();
+            QCOMPARE(box.caption, QStringLiteral("Open Window Warning"));
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QCOMPARE(box.text, QStringLiteral("All windows must be closed before the server can be changed.\n\n"
+                                              "Please save any changes and close any open windows and then try "
+                                              "again."));
+            QVERIFY(!listOpened);
+            QVERIFY(results);
+            QVERIFY(w->ResultsWindowOpen());
+            // The tables were left as they were.
+            QCOMPARE(w->Meets(), meetsBefore);
+            delete results.data();
+        } else {
+            QVERIFY(MessageBox::history().isEmpty());
+            QVERIFY(listOpened);
+            QVERIFY(!results);
+            QVERIFY(!w->ResultsWindowOpen());
+            QVERIFY(w->Meets());
+            QVERIFY(w->meetId() > 0);
+        }
+        QCOMPARE(world().terminateCount, 0);
     }
 };
 

@@ -52,7 +52,7 @@ void Downloader::cancel()
         m_reply->abort();
 }
 
-Downloader::Result Downloader::download(const QUrl &url, const QString &folder)
+Downloader::Result Downloader::download(const QUrl &url, const QString &folder, bool acceptInput)
 {
     Result result;
     if (!IsAllowedUpdateAddress(url)) {
@@ -112,7 +112,7 @@ Downloader::Result Downloader::download(const QUrl &url, const QString &folder)
     });
     watch.start(kWatchIntervalMs);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(acceptInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     watch.stop();
     m_reply = nullptr;
 

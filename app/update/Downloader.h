@@ -41,7 +41,9 @@ public:
     // `folder`, replacing a file of that name only once the transfer is
     // complete. Addresses other than HTTPS (loopback excepted) are refused
     // without any connection, redirects included.
-    Result download(const QUrl &url, const QString &folder);
+    // `acceptInput`: the operator's input is processed while it runs (a
+    // progress window's Cancel); otherwise only the transfer's own events.
+    Result download(const QUrl &url, const QString &folder, bool acceptInput = false);
 
     // Ends a running download as failed (the progress window's Cancel).
     void cancel();

@@ -42,7 +42,9 @@ Downloader::Result downloadWithProgress(Downloader &downloader, const QUrl &url,
         progress.setValue(int(received / 1024));
     });
     progress.show();
-    const Downloader::Result result = downloader.download(url, folder);
+    // The progress window is modal to the main window, so only its Cancel
+    // can be used meanwhile.
+    const Downloader::Result result = downloader.download(url, folder, true);
     progress.close();
     return result;
 }

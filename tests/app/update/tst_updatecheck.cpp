@@ -14,6 +14,9 @@
 #include "display/Display.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -237,6 +240,32 @@ private slots:
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(MessageBox::history().isEmpty());
         QVERIFY(m_steps.isEmpty());
+    }
+
+    // The installer download shows a progress window; its Cancel ends the
+    // download as failed, without a word.
+    void progressWindowCancel()
+    {
+        offer(inf("5.15", "Stalled.exe"));
+        m_server->stallOn(kFolder + QStringLiteral("Stalled.exe"));
+        QString title;
+        connect(m_server.get(), &LocalHttpServer::requestReceived, this, [&](const QString &path) {
+            if (!path.endsWith(QLatin1String("Stalled.exe")))
+                return;
+            QTimer::singleShot(0, this, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *p = qobject_cast<QProgressDialog *>(w); p && p->isVisible()) {
+                        title = p->windowTitle();
+                        QTest::mouseClick(p->findChild<QPushButton *>(), Qt::LeftButton);
+                    }
+            });
+        });
+        TaskDialog::setNextAnswers({TaskDialog::commandLink(0)});
+        QCOMPARE(CheckForUpdates(setup(), false), UpdateOutcome::DownloadFailed);
+        QCOMPARE(title, QStringLiteral("Check for Updates"));
+        QVERIFY(MessageBox::history().isEmpty());
+        QVERIFY(m_steps.isEmpty());
+        QVERIFY(!QFile::exists(QDir(tempFolder()).filePath(QStringLiteral("Stalled.exe"))));
     }
 
     // "Download and Update": only a file matching the information file's

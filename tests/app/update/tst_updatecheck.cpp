@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCommandLinkButton>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QCryptographicHash>
@@ -342,6 +343,43 @@ private slots:
                                 "connection."));
         QVERIFY(trap.requests().isEmpty());
         QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // The real dialog: a command link answers with its own value; closing it is Cancel.
+    void commandLinksOnScreen_data()
+    {
+        QTest::addColumn<QString>("click"); // empty: closed from the title bar
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Download and Update") << "Download and Update" << int(TaskDialog::commandLink(0));
+        QTest::newRow("Download Only") << "Download Only" << int(TaskDialog::commandLink(1));
+        QTest::newRow("closed") << "" << int(QMessageBox::Cancel);
+    }
+
+    void commandLinksOnScreen()
+    {
+        QFETCH(QString, click);
+        QFETCH(int, answer);
+        TaskDialog::setAutoAnswer(false);
+        TaskDialog d;
+        d.title = QStringLiteral("New Skyvane Software Version Available");
+        d.mainInstruction = QStringLiteral("A new Skyvane software version (5.15) is available.");
+        d.commandLinks = {QStringLiteral("Download and Update"), QStringLiteral("Download Only")};
+        d.buttons = QMessageBox::Cancel;
+        d.defaultButton = QMessageBox::Cancel;
+        QStringList links;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            for (QCommandLinkButton *b : dialog->findChildren<QCommandLinkButton *>()) {
+                links << b->text();
+                if (b->text() == click)
+                    b->click();
+            }
+            if (click.isEmpty())
+                dialog->close();
+        });
+        QCOMPARE(int(d.exec(m_owner.get())), answer);
+        QCOMPARE(links, d.commandLinks);
     }
 
     // ---- In the main window ------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -371,6 +372,47 @@ private slots:
             QVERIFY(w->Meets()->recordCount() > 0);
             QVERIFY(w->meetId() > 0);
         }
+    }
+
+    // On screen the reason starts collapsed and opens with "Show reason".
+    void reasonPartOnScreen()
+    {
+        TaskDialog d;
+        d.title = QStringLiteral("Tallyra Server Connection");
+        d.icon = QMessageBox::Critical;
+        d.mainInstruction = QStringLiteral("Skyvane was unable to connect to the server \"Arena Server\".");
+        d.content = QStringLiteral("Would you like to select a different server?");
+        d.expandedText = QStringLiteral("The reason is:\rConnection refused");
+        d.expandLabel = QStringLiteral("Show reason");
+        d.collapseLabel = QStringLiteral("Hide reason");
+        bool hiddenFirst = false;
+        bool shownAfter = false;
+        QString toggleAfter;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QLabel *reason = nullptr;
+            for (QLabel *l : dialog->findChildren<QLabel *>())
+                if (l->text() == QStringLiteral("The reason is:\nConnection refused"))
+                    reason = l;
+            QVERIFY(reason);
+            hiddenFirst = !reason->isVisible();
+            QPushButton *toggle = nullptr;
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Show reason"))
+                    toggle = b;
+            QVERIFY(toggle);
+            toggle->click();
+            shownAfter = reason->isVisible();
+            toggleAfter = toggle->text();
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text().remove(QLatin1Char('&')) == QStringLiteral("No"))
+                    b->click();
+        });
+        QCOMPARE(d.exec(nullptr), QMessageBox::No);
+        QVERIFY(hiddenFirst);
+        QVERIFY(shownAfter);
+        QCOMPARE(toggleAfter, QStringLiteral("Hide reason"));
     }
 
     void manageServersWithResultsWindow_data()

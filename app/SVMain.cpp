@@ -3,10 +3,11 @@
 
 #include "app/SVMain.h"
 
-#include "app/UpdateCheck.h"
 #include "app/core/DateHandling.h"
 #include "app/core/USingleInst.h"
 #include "app/ui/MessageBox.h"
+#include "app/update/UpdateCheck.h"
+#include "app/update/UpdateCore.h"
 #include "common/Clock.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 namespace sv::app {
 
@@ -102,7 +105,7 @@ void TfrmSGMain::FormCreate()
 
 void TfrmSGMain::DecideUpdateCheck()
 {
-    m_updateCheckDue = DecideUpdateCheckDue(*m_settings, m_clock.wallNow().date());
+    m_updateCheckDue = sv::update::DecideUpdateCheckDue(*m_settings, m_clock.wallNow().date());
 }
 
 void TfrmSGMain::ReadOptions()
@@ -201,8 +204,35 @@ void TfrmSGMain::FormShow()
 
 void TfrmSGMain::DeferredStartup()
 {
-    // The silent update check runs here once it is part of the program.
     m_updateCheckDue = false;
+    CheckForUpdates(true);
+}
+
+sv::update::UpdateCheckSetup TfrmSGMain::UpdateSetup()
+{
+    sv::update::UpdateCheckSetup s;
+    s.owner = this;
+    s.settings = m_settings.get();
+    s.clock = &m_clock;
+    s.currentVersion = QString::fromLatin1(kProductVersion);
+    s.tempFolder = m_setup.tempFolder;
+    s.chooseFolder = m_setup.chooseFolder;
+    s.closeProgram = [this] {
+        FormClose();
+        hide();
+    };
+    s.startInstaller = [this](const QString &file) {
+        if (m_setup.openFile)
+            return m_setup.openFile(file);
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    };
+    s.terminate = [this] { Terminate(); };
+    return s;
+}
+
+void TfrmSGMain::CheckForUpdates(bool silent)
+{
+    sv::update::CheckForUpdates(UpdateSetup(), silent);
 }
 
 void TfrmSGMain::closeEvent(QCloseEvent *event)

@@ -59,6 +59,9 @@ class TableCursor;
 namespace sv::feed {
 class ScoreFeed;
 }
+namespace sv::update {
+struct UpdateCheckSetup;
+}
 namespace sv::display {
 class TfrmDisplay;
 class TSnapshotWriter;
@@ -86,6 +89,11 @@ struct MainWindowSetup
     // "Identify Monitors": waits this long while window messages are handled.
     // null: a local event loop for that long; tests look and return at once.
     std::function<void(int ms)> identifyWait;
+    // Update check: the folder dialog, opening the downloaded installer
+    // through the system shell, and the temporary folder.
+    std::function<QString(QWidget *owner, const QString &caption)> chooseFolder; // null: the system's dialog
+    std::function<bool(const QString &file)> openFile; // null: QDesktopServices
+    QString tempFolder;                                // null: the system's
 };
 
 // A start-up step that cannot go on; its text is shown as it is.
@@ -198,6 +206,8 @@ public:
     void btnRestartCycleClick();
     void btnAboutClick();
     void btnManageServersClick();
+    // "Check for Updates" (interactive) and the deferred start-up check (silent).
+    void CheckForUpdates(bool silent);
     void ShowDisplaysInFront();
     // SVMainSetup.cpp: the countdown window and the setup dialog.
     void btnTimerClick();
@@ -210,6 +220,13 @@ public:
     int UsePrimaryMonitorChanged(bool usePrimary) override;
     void IdentifyMonitors() override;
     void BringMainWindowToFront() override;
+
+    // ---- Results window (at most one, not modal) ------------------------------
+    // Whether it exists; "Manage Servers" asks it to close first. False while
+    // the program has no results window.
+    bool ResultsWindowOpen() const { return !m_resultsWindow.isNull(); }
+    // The results command hands its window over when it creates it.
+    void SetResultsWindow(QWidget *window) { m_resultsWindow = window; }
 
     // ---- Controls, by their design names -------------------------------------
     QTabWidget *Ribbon = nullptr;
@@ -277,6 +294,7 @@ private:
     void FormClose();
     void DeferredStartup();
     void DecideUpdateCheck();
+    sv::update::UpdateCheckSetup UpdateSetup();
     void ReadOptions();
     void CreateDisplays();
     void ReadClockOptions();
@@ -348,6 +366,9 @@ private:
     std::vector<std::unique_ptr<sv::display::TfrmDisplay>> m_displays; // by index
     QList<DisplayListEntry> m_displayList;
     sv::display::TSnapshotWriter *m_snapshots = nullptr;
+
+    QPointer<QWidget> m_resultsWindow;
+    bool CloseResultsWindow();
 
     std::array<StatusBox, 2> m_status{};
     // The countdown window while it is open (one at a time).

@@ -5,6 +5,7 @@
 #include "app/SVMain.h"
 
 #include "app/Servers.h"
+#include "app/ui/MessageBox.h"
 #include "app/ui/TaskDialog.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -178,10 +179,28 @@ void TfrmSGMain::ConnectAndCheck(bool &abort)
     Disconnect();
 }
 
+bool TfrmSGMain::CloseResultsWindow()
+{
+    if (!ResultsWindowOpen())
+        return true;
+    // A window may refuse, to keep unsaved changes.
+    if (!m_resultsWindow->close())
+        return false;
+    delete m_resultsWindow.data();
+    return true;
+}
+
 void TfrmSGMain::btnManageServersClick()
 {
-    // The results window is asked to close here once it is part of the
-    // program; until then no other window can hold the tables.
+    // The results window reads the tables about to be closed.
+    if (!CloseResultsWindow()) {
+        sv::ui::MessageBox::warning(this, QStringLiteral("Open Window Warning"),
+                                    QStringLiteral("All windows must be closed before the server can be changed.")
+                                        + QStringLiteral("\r\r")
+                                        + QStringLiteral("Please save any changes and close any open windows and then "
+                                                         "try again."));
+        return;
+    }
     CloseTables();
     // The cursors belong to the connection about to be replaced.
     m_eventDisp1.reset();

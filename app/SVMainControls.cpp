@@ -328,7 +328,6 @@ void TfrmSGMain::BuildRibbon()
     m_unavailable = {btnResults, btnShowGraphic, btnGraphicList};
     for (QWidget *w : std::as_const(m_unavailable))
         w->setEnabled(false);
-    actCheckUpdates->setEnabled(false);
 }
 
 void TfrmSGMain::BuildBody()
@@ -425,6 +424,7 @@ void TfrmSGMain::ConnectControls()
     connect(chkColorMode, &QCheckBox::toggled, this, &TfrmSGMain::chkColorModeClick);
     connect(btnRestartCycle, &QToolButton::clicked, this, &TfrmSGMain::btnRestartCycleClick);
     connect(actAbout, &QAction::triggered, this, &TfrmSGMain::btnAboutClick);
+    connect(actCheckUpdates, &QAction::triggered, this, [this] { CheckForUpdates(false); });
     connect(btnManageServers, &QToolButton::clicked, this, &TfrmSGMain::btnManageServersClick);
     connect(btnTimer, &QToolButton::clicked, this, &TfrmSGMain::btnTimerClick);
     connect(btnSetup, &QToolButton::clicked, this, &TfrmSGMain::btnSetupClick);

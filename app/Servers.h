@@ -16,12 +16,6 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 
-namespace sv::setting {
-// Networks searched by "Locate Server", as a CIDR list ("198.51.100.0/24,
-// 203.0.112.0/22"); empty means this machine's own networks of /22 or narrower.
-inline const Setting<QString> DiscoveryNetworks = option(QStringLiteral("DiscoveryNetworks"), QString());
-} // namespace sv::setting
-
 namespace sv::app {
 
 // The address test of the server list: four numbers 0 ... 255 (leading zeros

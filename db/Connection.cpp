@@ -5,6 +5,10 @@
 #include "db/Schema.h"
 
 #include <QAtomicInteger>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -49,6 +53,47 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+namespace {
+
+// libpq's connect timeout starts only after the host name is resolved, and a
+// resolver that gets no answer blocks for far longer. The name is looked up
+// here within the same time limit, and libpq is handed the address.
+QString resolveServerHost(const QString &host, int timeoutSec)
+{
+    if (host.isEmpty() || host.startsWith(QLatin1Char('/')) || !QHostAddress(host).isNull())
+        return {};
+    QEventLoop loop;
+    bool done = false;
+    QHostInfo answer;
+    const int id = QHostInfo::lookupHost(host, &loop, [&](const QHostInfo &info) {
+        answer = info;
+        done = true;
+        loop.quit();
+    });
+    if (!done) {
+        QTimer::singleShot(timeoutSec * 1000, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!done) {
+        QHostInfo::abortHostLookup(id);
+        throw DbError(ErrorCode::CannotConnect,
+                      QStringLiteral("The host name \"%1\" could not be looked up within %2 seconds.")
+                          .arg(host)
+                          .arg(timeoutSec));
+    }
+    if (answer.error() != QHostInfo::NoError || answer.addresses().isEmpty())
+        throw DbError(ErrorCode::CannotConnect, QStringLiteral("Could not translate host name \"%1\" to an address: %2")
+                                                    .arg(host, answer.errorString()));
+    // Meet servers are reached over IPv4 almost always; one address keeps
+    // the attempt within one connect timeout.
+    for (const QHostAddress &a : answer.addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            return a.toString();
+    return answer.addresses().first().toString();
+}
+
+} // namespace
+
 std::unique_ptr<Connection> Connection::open(const QString &address, const OpenOptions &options)
 {
     return open(Address::parse(address), options);
@@ -82,8 +127,12 @@ std::unique_ptr<Connection> Connection::open(const Address &address, const OpenO
         c->m_db.setDatabaseName(address.database);
         // No user or password here: libpq takes them from the environment,
         // the login name, the password file or the service file.
-        c->m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=Skyvane")
-                                      .arg(qMax(1, options.connectTimeoutSec)));
+        const int timeoutSec = qMax(1, options.connectTimeoutSec);
+        QString connectOptions = QStringLiteral("connect_timeout=%1;application_name=Skyvane").arg(timeoutSec);
+        const QString hostAddress = resolveServerHost(address.host, timeoutSec);
+        if (!hostAddress.isEmpty())
+            connectOptions += QStringLiteral(";hostaddr=") + hostAddress;
+        c->m_db.setConnectOptions(connectOptions);
         if (!c->m_db.open())
             throw DbError(ErrorCode::CannotConnect, c->m_db.lastError().text().trimmed(),
                           c->m_db.lastError().nativeErrorCode());

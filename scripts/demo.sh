@@ -47,6 +47,14 @@ fi
 if [ ! -f "$settings/Skyvane.ini" ]; then
   printf '[Options]\nInterval=6\nIntervalMax=30\n' > "$settings/Skyvane.ini"
 fi
+# The start-up update check asks a loopback port where nothing listens.
+if ! grep -q '^UpdateFolderAddress=' "$settings/Skyvane.ini"; then
+  if grep -q '^\[Options\]' "$settings/Skyvane.ini"; then
+    sed -i 's|^\[Options\]$|[Options]\nUpdateFolderAddress=http://127.0.0.1:9/tallyra/files/|' "$settings/Skyvane.ini"
+  else
+    printf '[Options]\nUpdateFolderAddress=http://127.0.0.1:9/tallyra/files/\n' >> "$settings/Skyvane.ini"
+  fi
+fi
 
 sim_args=(live "$db" --pace 1.5)
 app_args=(--settings-dir "$settings" --windowed --start)

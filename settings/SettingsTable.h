@@ -124,6 +124,15 @@ inline const Setting<bool> Restart = option(u"Restart"_s, false);
 // First day the weekly update check is due; invalid (empty) means due now.
 inline const Setting<QDate> NextVerCheck = option(u"NextVerCheck"_s, QDate());
 
+// ---- Server discovery and update check --------------------------------------
+// Networks searched by "Locate Server", as a CIDR list ("198.51.100.0/24,
+// 203.0.112.0/22"); empty means this machine's own networks of /22 or narrower.
+inline const Setting<QString> DiscoveryNetworks = option(u"DiscoveryNetworks"_s, QString());
+// Folder on the maker's web server holding "skyvaneupdate.inf" and the
+// installers. Only HTTPS is used, apart from loopback addresses.
+inline const Setting<QString> UpdateFolderAddress =
+    option(u"UpdateFolderAddress"_s, u"https://updates.example.com/tallyra/files/"_s);
+
 // Apparatus (events) 1 ... 6 of an event group.
 inline constexpr int kEventCount = 6;
 

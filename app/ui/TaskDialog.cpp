@@ -3,6 +3,7 @@
 #include "app/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QCommandLinkButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -91,9 +92,18 @@ TaskDialog::Button runDialog(QWidget *parent, const TaskDialog::Shown &d, QMessa
         outer->addWidget(toggle, 0, Qt::AlignLeft);
         outer->addWidget(more);
     }
+    TaskDialog::Button answer = QMessageBox::NoButton;
+    for (int i = 0; i < d.commandLinks.size(); ++i) {
+        auto *link = new QCommandLinkButton(d.commandLinks.at(i), &dialog);
+        link->setAutoDefault(false);
+        QObject::connect(link, &QCommandLinkButton::clicked, &dialog, [&answer, &dialog, i] {
+            answer = TaskDialog::commandLink(i);
+            dialog.accept();
+        });
+        texts->addWidget(link);
+    }
     auto *box = new QDialogButtonBox(QDialogButtonBox::StandardButtons(int(buttons)), &dialog);
     outer->addWidget(box);
-    TaskDialog::Button answer = QMessageBox::NoButton;
     if (QPushButton *b = box->button(QDialogButtonBox::StandardButton(int(defaultButton))))
         b->setDefault(true);
     QObject::connect(box, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton *b) {
@@ -118,7 +128,8 @@ TaskDialog::Button TaskDialog::exec(QWidget *parent) const
                 MessageBox::lineBreaks(expandedText),
                 expandLabel,
                 collapseLabel,
-                QMessageBox::NoButton};
+                QMessageBox::NoButton,
+                commandLinks};
     TestAnswers &a = answers();
     if (!a.next.isEmpty())
         shown.answer = a.next.takeFirst();

@@ -2,7 +2,7 @@
 
 // A small task dialog: a title, an icon, a main instruction in large type,
 // a content text, an optional collapsed part with its own show/hide toggle,
-// and Yes/No buttons. Like MessageBox, tests answer it without a modal loop:
+// Yes/No (or other common) buttons and optional command links. Like MessageBox, tests answer it without a modal loop:
 //
 //   TaskDialog d;
 //   d.title = "Tallyra Server Connection";
@@ -19,6 +19,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 namespace sv::ui {
 
@@ -37,6 +38,10 @@ public:
     QString collapseLabel = QStringLiteral("Hide details");
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     Button defaultButton = QMessageBox::Yes;
+    // Command-link buttons, shown above the common buttons; choosing link i
+    // answers commandLink(i).
+    QStringList commandLinks;
+    static Button commandLink(int index) { return Button(1 + index); }
 
     // What the operator saw and answered.
     struct Shown
@@ -49,6 +54,7 @@ public:
         QString expandLabel;
         QString collapseLabel;
         Button answer = QMessageBox::NoButton;
+        QStringList commandLinks;
     };
 
     Button exec(QWidget *parent) const;

@@ -12,6 +12,10 @@ namespace svtest {
 AppWorld::AppWorld()
 {
     QDir().mkpath(settingsDir());
+    QDir().mkpath(tempFolder());
+    // The start-up update check asks a loopback port where nothing listens,
+    // never the maker's server.
+    sv::Settings(settingsDir()).write(sv::setting::UpdateFolderAddress, QString::fromLatin1(kNoUpdateServer));
 }
 
 void AppWorld::createDatabase(const QString &address)
@@ -57,6 +61,15 @@ sv::app::MainWindowSetup AppWorld::setup(const QString &monitorList)
         return true;
     };
     s.terminate = [this] { ++terminateCount; };
+    s.openFile = [this](const QString &file) {
+        openedFiles << file;
+        return true;
+    };
+    s.chooseFolder = [this](QWidget *, const QString &caption) {
+        folderCaptions << caption;
+        return chosenFolder;
+    };
+    s.tempFolder = tempFolder();
     return s;
 }
 

@@ -21,6 +21,8 @@ class AppWorld
 {
 public:
     static constexpr const char *kServer = "Arena Server";
+    // Update folder of every world unless a test sets its own: a closed loopback port.
+    static constexpr const char *kNoUpdateServer = "http://127.0.0.1:9/tallyra/files/";
 
     AppWorld();
 
@@ -28,6 +30,7 @@ public:
     QString displayListPath() const { return m_dir.filePath(QStringLiteral("settings/DisplayList.txt")); }
     QString sqlitePath() const { return m_dir.filePath(QStringLiteral("meet.sqlite")); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString tempFolder() const { return m_dir.filePath(QStringLiteral("temp")); }
 
     // The simulator's meet database at `address` (default: the SQLite file).
     void createDatabase(const QString &address = {});
@@ -52,6 +55,10 @@ public:
     QStringList startedProgram; // program, then its arguments
     int startCount = 0;
     int terminateCount = 0;
+    // The update check: files handed to the shell, folder dialogs asked and their answer.
+    QStringList openedFiles;
+    QStringList folderCaptions;
+    QString chosenFolder;
 
 private:
     QTemporaryDir m_dir;

@@ -13,7 +13,10 @@
 #include "db/TableCursor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -51,6 +54,28 @@ const TaskDialog::Shown &lastDialog()
     static const TaskDialog::Shown none;
     return TaskDialog::history().isEmpty() ? none : TaskDialog::history().last();
 }
+
+// A results window that may refuse to close, as one with unsaved changes does.
+class ResultsStandIn : public QWidget
+{
+public:
+    explicit ResultsStandIn(bool refuse)
+        : m_refuse(refuse)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+
+private:
+    bool m_refuse;
+};
 
 QString pgAddress()
 {
@@ -347,6 +372,101 @@ private slots:
             QVERIFY(w->Meets()->recordCount() > 0);
             QVERIFY(w->meetId() > 0);
         }
+    }
+
+    // On screen the reason starts collapsed and opens with "Show reason".
+    void reasonPartOnScreen()
+    {
+        TaskDialog d;
+        d.title = QStringLiteral("Tallyra Server Connection");
+        d.icon = QMessageBox::Critical;
+        d.mainInstruction = QStringLiteral("Skyvane was unable to connect to the server \"Arena Server\".");
+        d.content = QStringLiteral("Would you like to select a different server?");
+        d.expandedText = QStringLiteral("The reason is:\rConnection refused");
+        d.expandLabel = QStringLiteral("Show reason");
+        d.collapseLabel = QStringLiteral("Hide reason");
+        bool hiddenFirst = false;
+        bool shownAfter = false;
+        QString toggleAfter;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QLabel *reason = nullptr;
+            for (QLabel *l : dialog->findChildren<QLabel *>())
+                if (l->text() == QStringLiteral("The reason is:\nConnection refused"))
+                    reason = l;
+            QVERIFY(reason);
+            hiddenFirst = !reason->isVisible();
+            QPushButton *toggle = nullptr;
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Show reason"))
+                    toggle = b;
+            QVERIFY(toggle);
+            toggle->click();
+            shownAfter = reason->isVisible();
+            toggleAfter = toggle->text();
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text().remove(QLatin1Char('&')) == QStringLiteral("No"))
+                    b->click();
+        });
+        QCOMPARE(d.exec(nullptr), QMessageBox::No);
+        QVERIFY(hiddenFirst);
+        QVERIFY(shownAfter);
+        QCOMPARE(toggleAfter, QStringLiteral("Hide reason"));
+    }
+
+    void manageServersWithResultsWindow_data()
+    {
+        QTest::addColumn<bool>("refuses");
+        QTest::newRow("closes: the server list opens") << false;
+        QTest::newRow("refuses: warning, nothing changes") << true;
+    }
+
+    void manageServersWithResultsWindow()
+    {
+        QFETCH(bool, refuses);
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        auto w = world().open();
+        QVERIFY(!w->ResultsWindowOpen());
+        QPointer<QWidget> results = new ResultsStandIn(refuses);
+        results->show();
+        w->SetResultsWindow(results);
+        QVERIFY(w->ResultsWindowOpen());
+        sv::db::TableCursor *meetsBefore = w->Meets();
+
+        bool listOpened = false;
+        if (refuses)
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+        else
+            whenServerList([&](TfrmRegisteredServers &d) {
+                listOpened = true;
+                d.btnCancel->click();
+            });
+        w->btnManageServers->click();
+        if (refuses) {
+            QCOMPARE(MessageBox::history().size(), 1);
+            const MessageBox::Shown &box = MessageBox::history().last();
+            QCOMPARE(box.caption, QStringLiteral("Open Window Warning"));
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QCOMPARE(box.text, QStringLiteral("All windows must be closed before the server can be changed.\n\n"
+                                              "Please save any changes and close any open windows and then try "
+                                              "again."));
+            QVERIFY(!listOpened);
+            QVERIFY(results);
+            QVERIFY(w->ResultsWindowOpen());
+            // The tables were left as they were.
+            QCOMPARE(w->Meets(), meetsBefore);
+            delete results.data();
+        } else {
+            QVERIFY(MessageBox::history().isEmpty());
+            QVERIFY(listOpened);
+            QVERIFY(!results);
+            QVERIFY(!w->ResultsWindowOpen());
+            QVERIFY(w->Meets());
+            QVERIFY(w->meetId() > 0);
+        }
+        QCOMPARE(world().terminateCount, 0);
     }
 };
 

@@ -80,6 +80,8 @@ private slots:
             sv::Settings s(settingsDir);
             s.writeServers({sv::ServerEntry{QStringLiteral("Demo"), QString(), db, QStringLiteral("Local PC")}});
             s.write(sv::setting::TallyraServerName, QStringLiteral("Demo"));
+            // The start-up update check stays on this machine.
+            s.write(sv::setting::UpdateFolderAddress, QStringLiteral("http://127.0.0.1:9/tallyra/files/"));
         }
 
         const Result r = run({"--settings-dir", settingsDir, "--monitors", "800x600+0+0,800x600+800+0", "--windowed",

@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QtMath>
 
 using namespace sv::display;
 
@@ -128,9 +130,9 @@ private slots:
         // 3:00:45: hour hand to the right, minute hand near 12, second hand to the left.
         sv::ManualClock clock(0, QDateTime(QDate(2026, 3, 14), QTime(3, 0, 45)));
         TdxfClock c(TdxfClock::Style::Analog, clock);
-        c.resize(688, 753);
+        c.resize(688, 752); // the centre on a pixel boundary: hands cover whole pixels
         const QImage shot = c.grab().toImage();
-        const FaceGeometry face = faceGeometry(QSizeF(688, 753));
+        const FaceGeometry face = faceGeometry(QSizeF(688, 752));
         const QPointF o = face.centre;
         const double r = face.radius;
         auto at = [&shot](QPointF p) { return shot.pixelColor(p.toPoint()); };

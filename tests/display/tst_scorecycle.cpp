@@ -307,7 +307,8 @@ private slots:
 
     void missingCompetitorRowGivesAnEmptyGymnast()
     {
-        const qint64 id = queue(1, "A", 0, 999'999);
+        QVERIFY(!m_nums.contains(32000));
+        const qint64 id = queue(1, "A", 0, 32000); // Num is a small integer
         auto c = cycle();
         const ScoreCycleResult r = c->step();
         QCOMPARE(r.kind, Kind::Taken);

@@ -13,10 +13,11 @@
 #                     3 college, 4 development); default 1
 #   --vault-screen    two arena screens: the vault (event 1) on the second,
 #                     every other event on the first
+#   --open-scoring    the judges' marks on the score panels (setting OpenScoring)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-  echo "usage: scripts/demo.sh [SECONDS] [--one-at-a-time] [--meet N] [--vault-screen]" >&2
+  echo "usage: scripts/demo.sh [SECONDS] [--one-at-a-time] [--meet N] [--vault-screen] [--open-scoring]" >&2
   exit 2
 }
 seconds=
@@ -28,11 +29,13 @@ fi
 one_at_a_time=false
 meet=1
 vault_screen=false
+open_scoring=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --one-at-a-time) one_at_a_time=true ;;
     --meet) [ $# -ge 2 ] && [[ "$2" =~ ^[1-4]$ ]] || usage; meet=$2; shift ;;
     --vault-screen) vault_screen=true ;;
+    --open-scoring) open_scoring=1 ;;
     *) usage ;;
   esac
   shift
@@ -85,9 +88,10 @@ set_option() { # KEY VALUE: replaced or added in [Options]
   ' "$settings/Skyvane.ini" > "$settings/Skyvane.ini.new"
   mv "$settings/Skyvane.ini.new" "$settings/Skyvane.ini"
 }
-set_option DisplayAll "$([ "$one_at_a_time" = true ] && echo false || echo true)"
+set_option DisplayAll "$([ "$one_at_a_time" = true ] && echo 0 || echo 1)"
 set_option Ev1Monitor "$([ "$vault_screen" = true ] && echo 2 || echo 1)"
 for n in 2 3 4 5 6; do set_option "Ev${n}Monitor" 1; done
+set_option OpenScoring "$open_scoring"
 
 sim_args=(live "$db" --pace 1.5 --meet "$meet")
 app_args=(--settings-dir "$settings" --windowed --start)

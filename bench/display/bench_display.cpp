@@ -119,10 +119,10 @@ void benchLayouts(Host &host, int runs)
                                : "",
                         i == 0 ? qPrintable(QStringLiteral("%1 / %2").arg(l.median, 0, 'f', 2).arg(l.worst, 0, 'f', 2))
                                : "",
-                        qPrintable(layoutTable(kAllLayouts[i]).name), f.median, f.worst);
+                        qPrintable(layoutTable(kAllLayouts[i]).className), f.median, f.worst);
         }
     }
-    std::printf("(median / worst of %d runs; fill = the panel model computed, applied to the labels and painted)\n",
+    std::printf("(median / worst of %d runs; fill = the panel model computed, applied to the labels and painted)\n\n",
                 runs);
 }
 

@@ -291,6 +291,7 @@ void TfrmDisplay::ShowTestPattern()
         in.layout = m_shownLayout->Id();
         in.clientSize = m_shownLayout->size();
         in.rowTops = m_savedRowTops;
+        in.eventIcon = m_host.EventGroup(1).icons[1]; // Event2Icon: the sample is on bars
         in.meet = m_host.ScoreMeetValues();
         in.settings = m_host.ScorePanelSettings();
         m_shownLayout->ApplyFill(fillTestPattern(in));

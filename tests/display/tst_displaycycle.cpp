@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +151,46 @@ private slots:
             QVERIFY(!d->BoardShowing());
             QVERIFY(!d->TablesOpen());
         }
+    }
+
+    void databaseErrorGoesToTheApplicationsHandler()
+    {
+        AppWorld world;
+        world.createDatabase();
+        world.registerServer({}, world.sqlitePath());
+        world.settings().write(sv::setting::DisplayAll, false);
+        auto w = world.open();
+        QVERIFY(!w->StartupFailed());
+        TfrmDisplay *d = w->DisplaysInUse().at(0);
+        w->btnScoreStart->click();
+
+        auto db = world.connect();
+        // The consumer row gone: the consumption is refused by the database.
+        db->exec("delete from ScoreApps where AppID = 2");
+        sv::meetsim::LiveMeet meet(*db, 0, 1, &world.clock);
+        const auto score = meet.postNext();
+        QVERIFY(score);
+        sv::ui::MessageBox::clearHistory();
+        // As the score timer runs it: from the event loop.
+        QMetaObject::invokeMethod(d, &TfrmDisplay::Timer1Timer, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        QCOMPARE(sv::ui::MessageBox::history().size(), 1);
+        QCOMPARE(sv::ui::MessageBox::history().at(0).icon, QMessageBox::Critical);
+        QVERIFY(w->isVisible()); // the program carries on
+        const auto waiting = [&db] {
+            return db->select("select count(*) from ScoreQueue q where not exists "
+                              "(select 1 from QueueDone d where d.AppID = 2 and d.DataID = q.DataID)")
+                .rows.at(0).at(0).toInt();
+        };
+        QCOMPARE(waiting(), 1);
+
+        // The next tick runs normally and takes the same row.
+        sv::meetsim::ensureSkyvaneConsumer(*db);
+        d->Timer1Timer();
+        QVERIFY(d->BoardShowing());
+        QCOMPARE(waiting(), 0);
+        QCOMPARE(d->ShownScoreLayout()->Label(QStringLiteral("lblScore"))->text(), sv::scoreText6(score->score.score));
+        w->btnScoreStop->click();
     }
 };
 

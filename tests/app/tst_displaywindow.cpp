@@ -394,6 +394,42 @@ private slots:
         QVERIFY(d.Panel1->isVisible());
     }
 
+    void countdownDrivesTheWindow()
+    {
+        struct Silent final : sv::display::Chime
+        {
+            void beep() override {}
+        } chime;
+        TfrmDisplay d(m_host, m_clock);
+        d.PlaceOnMonitor(QRect(0, 0, 1920, 1080), false);
+        d.show();
+        d.CreateChildForms();
+        sv::display::Countdown countdown(m_clock, chime);
+        countdown.setDisplays({&d});
+        countdown.setSetupSource([] {
+            sv::display::CountdownSetup setup;
+            setup.minutes = 2;
+            setup.seconds = 30;
+            return setup;
+        });
+        QVERIFY(countdown.Start());
+        QVERIFY(d.BoardShowing());
+        QVERIFY(d.Panel2->isVisible() && !d.Panel1->isVisible());
+        QCOMPARE(d.lblMessage->text(), QStringLiteral("Time Remaining"));
+        QCOMPARE(d.lblMessage->height(), 540);
+        // The fitted message fits its label, wrapped.
+        const QRect need = QFontMetrics(d.lblMessage->font())
+                               .boundingRect(QRect(0, 0, d.lblMessage->width(), 100000), Qt::TextWordWrap,
+                                             d.lblMessage->text());
+        QVERIFY(need.height() <= d.lblMessage->height() && need.width() <= d.lblMessage->width());
+        m_clock.advanceMs(1000);
+        countdown.Tick();
+        QCOMPARE(d.lblTimeRemain->text(), QStringLiteral("02:30"));
+        countdown.Stop();
+        QVERIFY(!d.BoardShowing());
+        QVERIFY(d.Panel1->isVisible());
+    }
+
     void idleCycle_data()
     {
         QTest::addColumn<int>("entryCount"); // of the two pictures a (7 s) and b (12 s)

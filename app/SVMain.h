@@ -144,7 +144,7 @@ public:
     int DisplayCount() const override { return m_plan.DisplayCount; }
     bool UsePrimaryMonitor() const { return m_plan.UsePrimaryMonitor; }
     // Display number of event n (1 ... 6), within 1 ... DisplayCount.
-    int EvMonitor(int n) const;
+    int EvMonitor(int n) const override;
     // By index 0 ... LastDisplay; null outside.
     sv::display::TfrmDisplay *Display(int index) const;
     // FirstDisplay ... LastDisplay in index order.
@@ -185,6 +185,20 @@ public:
     sv::feed::MeetQueries MeetInfo() const override;
     sv::display::MeetValues ScoreMeetValues() const override;
     sv::display::PanelSettings ScorePanelSettings() const override;
+    // The score cycle, the score panel and the idle cycle (SVMainFeed.cpp).
+    sv::db::Connection *MeetConnection() const override { return m_remote.get(); }
+    const sv::feed::FeedSelection *Selection() const override { return this; }
+    sv::feed::FeedStatus *Status() const override { return const_cast<TfrmSGMain *>(this); }
+    qint64 Interval() const override;
+    qint64 IntervalMax() const override;
+    sv::display::EventGroupData EventGroup(int g) const override;
+    sv::feed::DBonusParams LookupDBonus(int eventId, const QString &level, int n) const override;
+    sv::feed::JNBonusParams LookupJNBonus(int eventId, const QString &level, int n) const override;
+    QList<sv::display::IdleEntry> IdleEntries() const override;
+    bool ShowTimeChecked() const override;
+    bool AnalogChosen() const override;
+    bool AnimateChecked() const override;
+    bool ChromaKeyOn() const override { return m_chromaOn; }
 
     // ---- Error handler ----------------------------------------------------
     void ApplicationLostConnection(const sv::db::DbError &error) override;

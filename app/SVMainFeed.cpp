@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStandardItemModel>
 
 namespace sv::app {
@@ -135,6 +136,70 @@ sv::display::PanelSettings TfrmSGMain::ScorePanelSettings() const
     p.background2 = m_settings ? m_settings->read(sv::setting::Background2).value : 0;
     p.nameFormat = m_feed ? m_feed->nameFormat() : 0;
     return p;
+}
+
+// ---- The score cycle, the score panel and the idle cycle -------------------
+
+qint64 TfrmSGMain::Interval() const
+{
+    return m_feed ? m_feed->interval() : 60;
+}
+
+qint64 TfrmSGMain::IntervalMax() const
+{
+    return m_feed ? m_feed->intervalMax() : 300;
+}
+
+sv::display::EventGroupData TfrmSGMain::EventGroup(int g) const
+{
+    sv::display::EventGroupData d;
+    const sv::db::TableCursor *events = EventDisp(g);
+    if (!events || !events->isOpen() || events->eof())
+        return d;
+    d.twoScore = int(events->asInt(QStringLiteral("TwoScore")));
+    d.highScoreLimit = events->asDouble(QStringLiteral("HighScoreLimit"));
+    for (int n = 1; n <= 6; ++n) {
+        d.shortNames[size_t(n - 1)] = events->asText(QStringLiteral("Ev%1Short").arg(n));
+        d.icons[size_t(n - 1)] = events->asPicture(QStringLiteral("Event%1Icon").arg(n));
+    }
+    return d;
+}
+
+sv::feed::DBonusParams TfrmSGMain::LookupDBonus(int eventId, const QString &level, int n) const
+{
+    if (!m_dbonus)
+        return {};
+    return sv::feed::LookupDBonus(*m_dbonus, eventId, level, n);
+}
+
+sv::feed::JNBonusParams TfrmSGMain::LookupJNBonus(int eventId, const QString &level, int n) const
+{
+    if (!m_jnbonus)
+        return {};
+    return sv::feed::LookupJNBonus(*m_jnbonus, eventId, level, n);
+}
+
+QList<sv::display::IdleEntry> TfrmSGMain::IdleEntries() const
+{
+    QList<sv::display::IdleEntry> entries;
+    for (const DisplayListEntry &e : m_displayList)
+        entries.push_back({e.path, e.seconds});
+    return entries;
+}
+
+bool TfrmSGMain::ShowTimeChecked() const
+{
+    return chkShowTime->isChecked();
+}
+
+bool TfrmSGMain::AnalogChosen() const
+{
+    return rdoAnalog->isChecked();
+}
+
+bool TfrmSGMain::AnimateChecked() const
+{
+    return chkAnimate->isChecked();
 }
 
 } // namespace sv::app

@@ -2,13 +2,18 @@
 
 #include "common/Clock.h"
 #include "display/ScoreLayoutForm.h"
+#include "display/clock/DxfClock.h"
 #include "display/core/DisplayFonts.h"
 #include "display/meetmode/MeetMode.h"
+#include "display/picture/Picture.h"
+#include "display/picture/PicturePlayer.h"
+#include "display/picture/Transitions.h"
 #include "settings/Settings.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,17 +38,56 @@ void paintBlack(QWidget *w)
     w->setPalette(p);
 }
 
+QLabel *makeLabel(QWidget *parent, const char *name, const QFont &font, const QColor &colour)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    return label;
+}
+
+// Names of days and months are English, whatever the regional settings.
+const QLocale &dateLocale()
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english;
+}
+
+// The largest size from `from` down to `to` at which `text` in the font is
+// narrower than `width`; `to` when none above it fits.
+int fitSize(const QString &family, bool bold, const QString &text, double width, int from, int to)
+{
+    int size = from;
+    while (size > to && !(textWidth(displayFont(family, size, bold), text) < width))
+        --size;
+    return size;
+}
+
 } // namespace
 
 TfrmDisplay::TfrmDisplay(DisplayHost &host, const sv::Clock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , pnlDisplay(new QWidget(this))
+    , imgLogo(new TPicturePlayer(clock, this))
     , Panel1(new QWidget(this))
-    , lblDate(new QLabel(Panel1))
+    , dxfClock2(new TdxfClock(TdxfClock::Style::Text, clock, Panel1))
+    , lblDate(makeLabel(Panel1, "lblDate", displayFont(QStringLiteral("Tahoma"), 96, false), Qt::white))
+    , dxfClock1(new TdxfClock(TdxfClock::Style::Analog, clock, Panel1))
+    , lblDOW(makeLabel(Panel1, "lblDOW", displayFont(QStringLiteral("Arial Narrow"), 107, true), Qt::white))
+    , lblDay(makeLabel(Panel1, "lblDay", displayFont(QStringLiteral("Arial Narrow"), 400, true), Qt::white))
+    , lblMonth(makeLabel(Panel1, "lblMonth", displayFont(QStringLiteral("Arial Narrow"), 107, true), Qt::white))
+    , Panel2(new QWidget(this))
+    , lblMessage(makeLabel(Panel2, "lblMessage", displayFont(QStringLiteral("Tahoma"), 173, false), Qt::white))
+    , lblTimeRemain(makeLabel(Panel2, "lblTimeRemain", displayFont(QStringLiteral("Tahoma"), 267, false), Qt::yellow))
     , Timer1(new QTimer(this))
     , Timer2(new QTimer(this))
     , m_host(host)
     , m_clock(clock)
+    , m_cycle(host, clock)
 {
     setObjectName(QStringLiteral("frmDisplay"));
     // The main window's close decides when the program ends, not a display.
@@ -53,13 +97,26 @@ TfrmDisplay::TfrmDisplay(DisplayHost &host, const sv::Clock &clock, QWidget *par
 
     pnlDisplay->setObjectName(QStringLiteral("pnlDisplay"));
     paintBlack(pnlDisplay);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setBackgroundColor(Qt::black);
+    imgLogo->hide();
     Panel1->setObjectName(QStringLiteral("Panel1"));
     paintBlack(Panel1);
-    lblDate->setObjectName(QStringLiteral("lblDate"));
-    lblDate->setAlignment(Qt::AlignCenter);
-    lblDate->hide();
-    // Panel1 lies behind the content panel.
-    Panel1->lower();
+    dxfClock2->setObjectName(QStringLiteral("dxfClock2"));
+    dxfClock1->setObjectName(QStringLiteral("dxfClock1"));
+    connect(dxfClock2, &TdxfClock::hourChange, this, &TfrmDisplay::dxfClock2HourChange);
+    for (QWidget *w : std::initializer_list<QWidget *>{dxfClock2, lblDate, dxfClock1, lblDOW, lblDay, lblMonth})
+        w->hide();
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    paintBlack(Panel2);
+    lblMessage->setText(QStringLiteral("Time Remaining"));
+    lblMessage->setWordWrap(true);
+    lblTimeRemain->setText(QStringLiteral("99:99"));
+    // Front to back: pnlDisplay, imgLogo, Panel1, Panel2.
+    Panel2->raise();
+    Panel1->raise();
+    imgLogo->raise();
+    pnlDisplay->raise();
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kScoreTimerMs);
@@ -69,6 +126,7 @@ TfrmDisplay::TfrmDisplay(DisplayHost &host, const sv::Clock &clock, QWidget *par
     connect(Timer2, &QTimer::timeout, this, &TfrmDisplay::Timer2Timer);
 
     pnlDisplay->hide();
+    LayoutClockAndCountdown();
 }
 
 TfrmDisplay::~TfrmDisplay()
@@ -133,7 +191,10 @@ void TfrmDisplay::ApplyColorSettings()
         form->SetDetailColor(readSetting(s, sv::setting::DiffExec));
         form->SetJudgeColor(readSetting(s, sv::setting::Judge));
     }
-    frmMeetMode->SetBackgroundColor(readSetting(s, sv::setting::Background1));
+    // With the chroma key on, the board keeps its key colour: the key is
+    // only taken back by "Toggle Chroma Key".
+    const BgrColor board = m_host.ChromaKeyOn() ? sv::bgr::Lime : readSetting(s, sv::setting::Background1);
+    frmMeetMode->SetBackgroundColor(board);
     frmMeetMode->SetBorderColor(readSetting(s, sv::setting::Border));
     frmMeetMode->SetHeaderColor(readSetting(s, sv::setting::Header));
     frmMeetMode->SetNameColor(readSetting(s, sv::setting::Name1));
@@ -142,6 +203,9 @@ void TfrmDisplay::ApplyColorSettings()
     for (int n = 1; n <= kBoardRows; ++n)
         tables[size_t(n - 1)] = s ? s->readColorMode(n) : sv::ColorModeTable::defaults(n);
     frmMeetMode->SetColorModeTables(tables);
+    for (ResultsPage *page : m_pages)
+        if (page)
+            page->SetBackgroundColor(board);
     m_boardBackground = frmMeetMode->BackgroundColor();
 }
 
@@ -174,13 +238,19 @@ void TfrmDisplay::ShowScoreLayout()
     if (frmMeetMode)
         frmMeetMode->hide();
     SetBoardShowing(false);
+    showChosenLayout();
+}
+
+TScoreLayoutForm *TfrmDisplay::showChosenLayout()
+{
     if (!frmMeetMode)
-        return;
+        return nullptr;
     const LayoutId chosen = chooseScoreLayout(AspectRatio, m_host.ScoreMeetValues(), m_host.ScorePanelSettings());
     for (TScoreLayoutForm *form : m_layouts)
         form->setVisible(form->Id() == chosen);
     m_shownLayout = ScoreLayout(chosen);
     m_shownLayout->raise();
+    return m_shownLayout;
 }
 
 void TfrmDisplay::ShowMeetMode()
@@ -221,6 +291,7 @@ void TfrmDisplay::ShowTestPattern()
         in.layout = m_shownLayout->Id();
         in.clientSize = m_shownLayout->size();
         in.rowTops = m_savedRowTops;
+        in.eventIcon = m_host.EventGroup(1).icons[1]; // Event2Icon: the sample is on bars
         in.meet = m_host.ScoreMeetValues();
         in.settings = m_host.ScorePanelSettings();
         m_shownLayout->ApplyFill(fillTestPattern(in));
@@ -229,9 +300,85 @@ void TfrmDisplay::ShowTestPattern()
     pnlDisplay->show();
 }
 
+void TfrmDisplay::SetResultsPage(ResultsPageKind kind, ResultsPage *page)
+{
+    m_pages[size_t(kind)] = page;
+    if (page) {
+        page->Widget()->setParent(pnlDisplay);
+        fillWindow(page->Widget());
+        page->Widget()->hide();
+        page->SetBackgroundColor(m_boardBackground);
+    }
+}
+
 void TfrmDisplay::HideResults()
 {
-    // The four results pages are hidden here once they exist.
+    for (ResultsPage *page : m_pages)
+        if (page)
+            page->Widget()->hide();
+}
+
+bool TfrmDisplay::ResultsShowing() const
+{
+    for (ResultsPageKind kind :
+         {ResultsPageKind::TeamResults, ResultsPageKind::TeamResultsNCAA, ResultsPageKind::EventResults}) {
+        const ResultsPage *page = m_pages[size_t(kind)];
+        if (page && page->Widget()->isVisible())
+            return true;
+    }
+    return false;
+}
+
+void TfrmDisplay::ShowTeamResults(const QString &title)
+{
+    HideResults();
+    if (ResultsPage *page = Page(ResultsPageKind::TeamResults)) {
+        page->Widget()->show();
+        page->Widget()->raise();
+        page->SetTitle(title);
+    }
+}
+
+void TfrmDisplay::ShowTeamGrid(int eventCount, const QStringList &headings)
+{
+    HideResults();
+    if (ResultsPage *page = Page(ResultsPageKind::TeamResultsNCAA)) {
+        page->Widget()->show();
+        page->Widget()->raise();
+        page->SetEventCount(eventCount);
+        for (int c = 1; c <= 6; ++c)
+            page->SetEventHeading(c, headings.value(c - 1));
+    }
+}
+
+void TfrmDisplay::ShowEventResults(const QString &title, const QString &eventName, bool hideTeam, bool delegation)
+{
+    HideResults();
+    if (ResultsPage *page = Page(ResultsPageKind::EventResults)) {
+        page->Widget()->show();
+        page->Widget()->raise();
+        page->SetTitle(title);
+        page->SetEventName(eventName);
+        page->SetHideTeam(hideTeam);
+        page->SetDelegationMode(delegation);
+    }
+}
+
+void TfrmDisplay::ShowRotations(const QString &title, bool delegation)
+{
+    HideResults();
+    if (ResultsPage *page = Page(ResultsPageKind::Rotations)) {
+        page->Widget()->show();
+        page->Widget()->raise();
+        page->SetTitle(title);
+        page->SetDelegationMode(delegation);
+    }
+}
+
+void TfrmDisplay::SetResultsRow(ResultsPageKind kind, int row, const QStringList &texts)
+{
+    if (ResultsPage *page = Page(kind))
+        page->SetRow(row, texts);
 }
 
 void TfrmDisplay::SetBoardBackground(BgrColor colour)
@@ -239,13 +386,34 @@ void TfrmDisplay::SetBoardBackground(BgrColor colour)
     m_boardBackground = colour;
     if (frmMeetMode)
         frmMeetMode->SetBackgroundColor(colour);
+    for (ResultsPage *page : m_pages)
+        if (page)
+            page->SetBackgroundColor(colour);
+}
+
+QString TfrmDisplay::dateText(bool hour24) const
+{
+    const QDate today = m_clock.wallNow().date();
+    return dateLocale().toString(today, hour24 ? QStringLiteral("d MMM yyyy") : QStringLiteral("MMM d, yyyy"));
 }
 
 void TfrmDisplay::Apply24Hour(bool hour24)
 {
-    const QDate today = m_clock.wallNow().date();
-    lblDate->setText(QLocale().toString(today, hour24 ? QStringLiteral("d MMM yyyy") : QStringLiteral("MMM d, yyyy")));
-    m_clockFormat = hour24 ? QStringLiteral("h:mm:ss") : QStringLiteral("h:mm:ss AM/PM");
+    lblDate->setText(dateText(hour24));
+    m_clockFormat = QLatin1String(hour24 ? kClockFormat24 : kClockFormat12);
+    dxfClock1->setFormat(m_clockFormat);
+    dxfClock2->setFormat(m_clockFormat);
+}
+
+void TfrmDisplay::dxfClock2HourChange()
+{
+    lblDate->setText(dateText(m_host.Hour24Checked()));
+}
+
+void TfrmDisplay::SetThreaded(bool threaded)
+{
+    m_threaded = threaded;
+    imgLogo->setThreaded(threaded);
 }
 
 void TfrmDisplay::SetEventLine(int n, const QString &number, const QString &name, const QString &score,
@@ -271,23 +439,225 @@ void TfrmDisplay::ShowSessionGroup(int g)
 
 void TfrmDisplay::Timer1Timer()
 {
-    // One step of the score cycle of "One event at a time" runs here.
+    m_cycle.setDisplayNumber(DisplayNumber);
+    // A database error ends the step here and goes on to the application's
+    // handler; the next tick runs normally.
+    const ScoreCycleResult r = m_cycle.step();
+    switch (r.kind) {
+    case ScoreCycleResult::Kind::Held:
+    case ScoreCycleResult::Kind::Vanished:
+        break;
+    case ScoreCycleResult::Kind::Idle:
+        SetBoardShowing(false);
+        break;
+    case ScoreCycleResult::Kind::Taken:
+        SetBoardShowing(true);
+        fillShownLayout(r);
+        pnlDisplay->show();
+        break;
+    }
+    Timer1->setInterval(r.timerMs);
+}
+
+void TfrmDisplay::fillShownLayout(const ScoreCycleResult &taken)
+{
+    TScoreLayoutForm *form = showChosenLayout();
+    if (!form)
+        return;
+    PanelFillInputs in;
+    in.layout = form->Id();
+    in.clientSize = form->size();
+    in.rowTops = m_savedRowTops;
+    in.event = taken.event;
+    in.twoScore = taken.eventGroup.twoScore;
+    in.highScoreLimit = taken.eventGroup.highScoreLimit;
+    in.eventShort = taken.eventGroup.shortNames.at(size_t(taken.event - 1));
+    in.eventIcon = taken.eventGroup.icons.at(size_t(taken.event - 1));
+    in.gymnast = taken.gymnast;
+    in.level = taken.level;
+    in.judgePanel = taken.judgePanel;
+    in.meet = m_host.ScoreMeetValues();
+    in.settings = m_host.ScorePanelSettings();
+    const QString gym = taken.gymShortName;
+    const int gymId = taken.gymnast.gym;
+    in.lookups.gymShortName = [gym, gymId](int id) { return id == gymId ? gym : QString(); };
+    in.lookups.dBonus = [this](int eventId, const QString &level, int n) {
+        return m_host.LookupDBonus(eventId, level, n);
+    };
+    in.lookups.jnBonus = [this](int eventId, const QString &level, int n) {
+        return m_host.LookupJNBonus(eventId, level, n);
+    };
+    form->ApplyFill(fillScorePanel(in));
 }
 
 void TfrmDisplay::ShowPicture(const QString &file, bool isStatic)
 {
-    // The picture layer is not part of the window yet: only the static mark.
     if (file.isEmpty())
         return;
+    if (imgLogo->isPlaying())
+        imgLogo->Stop();
+    imgLogo->LoadFromFile(file); // PictureError: to the caller, the cycle moves on
+    int style = 0;
+    if (m_host.AnimateChecked())
+        style = isStatic ? kRevealFromLeft : QRandomGenerator::global()->bounded(1, kTransitionStyleCount + 1);
+    imgLogo->setTransitionStyle(style);
+    if (const std::optional<QColor> edge = pictureEdgeColor(file))
+        imgLogo->setBackgroundColor(*edge);
+    if (!m_boardShowing) {
+        imgLogo->show();
+        imgLogo->Play();
+        pnlDisplay->hide();
+    }
     SetStaticGraphic(isStatic);
+    if (isStatic)
+        m_staticPictureFile = file;
+}
+
+void TfrmDisplay::showIdleEntry(const IdleEntry &entry)
+{
+    ShowPicture(entry.path, false);
+    Timer2->setInterval(qMax(1, entry.seconds) * 1000);
+}
+
+void TfrmDisplay::showClock(const QList<IdleEntry> &entries)
+{
+    Q_UNUSED(entries);
+    const QDate today = m_clock.wallNow().date();
+    const bool analog = m_host.AnalogChosen();
+    if (analog) {
+        lblDOW->setText(dateLocale().toString(today, m_shortDateNames ? QStringLiteral("ddd") : QStringLiteral("dddd")));
+        lblMonth->setText(
+            dateLocale().toString(today, m_shortDateNames ? QStringLiteral("MMM") : QStringLiteral("MMMM")));
+        lblDay->setText(QString::number(today.day()));
+    } else {
+        lblDate->setText(dateText(m_host.Hour24Checked()));
+    }
+    m_slideIndex = -1;
+    dxfClock2->setVisible(!analog);
+    lblDate->setVisible(!analog);
+    for (QWidget *w : std::initializer_list<QWidget *>{dxfClock1, lblDOW, lblDay, lblMonth})
+        w->setVisible(analog);
+    imgLogo->hide();
+    pnlDisplay->hide();
+    Timer2->setInterval(kClockShownMs);
 }
 
 void TfrmDisplay::Timer2Timer()
 {
     if (m_boardShowing)
         return;
-    // Nothing owns the window: the content panel gives way to the idle layers.
-    pnlDisplay->hide();
+    if (m_staticGraphic) {
+        ShowPicture(m_staticPictureFile, true);
+        return;
+    }
+    const QList<IdleEntry> entries = m_host.IdleEntries();
+    const int count = int(entries.size());
+    ++m_slideIndex;
+    if (m_slideIndex <= count - 1) {
+        showIdleEntry(entries[m_slideIndex]);
+        return;
+    }
+    if (m_host.ShowTimeChecked()) {
+        showClock(entries);
+        return;
+    }
+    Timer2->setInterval(kCycleBusyMs);
+    m_slideIndex = 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{dxfClock2, lblDate, dxfClock1, lblDOW, lblDay, lblMonth})
+        w->hide();
+    if (count > 0) {
+        showIdleEntry(entries[0]);
+    } else {
+        m_slideIndex = -1;
+        imgLogo->hide();
+        pnlDisplay->hide();
+    }
+}
+
+void TfrmDisplay::setCountdownShowing(bool on)
+{
+    if (on) {
+        SetBoardShowing(true);
+        pnlDisplay->hide();
+        imgLogo->hide();
+        Panel1->hide();
+    } else {
+        SetBoardShowing(false);
+        Panel1->show();
+    }
+}
+
+int TfrmDisplay::messageWidth() const
+{
+    return lblMessage->width();
+}
+
+QFont TfrmDisplay::messageFont() const
+{
+    return lblMessage->font();
+}
+
+void TfrmDisplay::setMessage(const QString &text, int height, int pixelSize)
+{
+    lblMessage->setGeometry(lblMessage->x(), lblMessage->y(), lblMessage->width(), height);
+    lblMessage->setText(text);
+    QFont f = lblMessage->font();
+    f.setPixelSize(qMax(1, pixelSize));
+    lblMessage->setFont(f);
+}
+
+void TfrmDisplay::setTimeText(const QString &text)
+{
+    lblTimeRemain->setText(text);
+}
+
+void TfrmDisplay::bringToFront()
+{
+    raise();
+}
+
+void TfrmDisplay::LayoutClockAndCountdown()
+{
+    const int W = width();
+    const int H = height();
+    const QString tahoma = QStringLiteral("Tahoma");
+    const QString narrow = QStringLiteral("Arial Narrow");
+
+    // 1. Text clock on top, date below, one font size that fits the widest date.
+    const int s = fitSize(tahoma, false, QStringLiteral("xXXX 99, 9999x"), W, 200, 1);
+    dxfClock2->setGeometry(0, 0, W, H / 2);
+    dxfClock2->setTextFont(displayFont(tahoma, s, false));
+    lblDate->setGeometry(0, H - H / 2, W, H / 2);
+    lblDate->setFont(displayFont(tahoma, s, false));
+
+    // 2. The analog clock takes the right half; the date labels the rest.
+    const int clockWidth = W / 2;
+    dxfClock1->setGeometry(W - clockWidth, 0, clockWidth, H);
+    const int labelWidth = dxfClock1->x() - 16;
+
+    // 3. Countdown: message on the top half, time on the bottom half.
+    const int m = fitSize(tahoma, false, QStringLiteral("Time Remaining"), W, 200, 1);
+    lblMessage->setGeometry(0, 0, W, H / 2);
+    lblMessage->setFont(displayFont(tahoma, m, false));
+    lblTimeRemain->setGeometry(0, H - H / 2, W, H / 2);
+    lblTimeRemain->setFont(displayFont(tahoma, m + 80, false));
+
+    // 4. Day of week and month.
+    const int d = fitSize(narrow, true, QStringLiteral("Wednesday"), labelWidth, 200, 80);
+    const QFont dateFont = displayFont(narrow, d, true);
+    const int lineHeight = textHeight(dateFont, QStringLiteral("Ay"));
+    lblDOW->setGeometry(8, 8, labelWidth, lineHeight);
+    lblDOW->setFont(dateFont);
+    lblMonth->setGeometry(8, H - lineHeight - 8, labelWidth, lineHeight);
+    lblMonth->setFont(dateFont);
+    lblDay->setGeometry(8, lblDOW->y() + lblDOW->height(), labelWidth, H - lblDOW->height() - lblMonth->height() - 16);
+
+    // 5. Day number.
+    lblDay->setFont(displayFont(narrow, fitSize(narrow, true, QStringLiteral("99"), labelWidth / 2.0, 400, 200), true));
+
+    // 6.
+    m_shortDateNames = labelWidth < 490;
+    AspectRatio = H > 0 ? double(W) / double(H) : 0;
 }
 
 void TfrmDisplay::keyPressEvent(QKeyEvent *event)
@@ -302,13 +672,15 @@ void TfrmDisplay::keyPressEvent(QKeyEvent *event)
 void TfrmDisplay::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    fillWindow(pnlDisplay);
-    fillWindow(Panel1);
+    for (QWidget *layer : {pnlDisplay, static_cast<QWidget *>(imgLogo), Panel1, Panel2})
+        fillWindow(layer);
     for (TScoreLayoutForm *form : m_layouts)
         if (form)
             fillWindow(form);
-    lblDate->setGeometry(0, height() / 2, width(), height() / 2);
-    AspectRatio = height() > 0 ? double(width()) / double(height()) : 0;
+    for (ResultsPage *page : m_pages)
+        if (page)
+            fillWindow(page->Widget());
+    LayoutClockAndCountdown();
 }
 
 void TfrmDisplay::fillWindow(QWidget *layer)

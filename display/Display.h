@@ -4,13 +4,19 @@
 // creates one per monitor, places it, numbers it and drives it; the feed
 // sends it board lines through EventBoard.
 //
-// Layers, front to back: pnlDisplay (the child forms: the meet-mode board,
-// the test picture; score layouts and results pages later), then Panel1
-// (clock and date).
-// Timer1 is the score timer of "One event at a time", Timer2 the idle cycle.
-// BoardShowing says something owns the window; the idle cycle then waits.
+// Layers, front to back, each filling the window: pnlDisplay (the child
+// forms: score layouts, the meet-mode board, results pages), imgLogo (the
+// idle cycle's pictures), Panel1 (the two clocks and the date labels) and
+// Panel2 (the countdown). What shows is decided by which front layers are
+// visible.
+// Timer1 is the score timer of "One event at a time" (ScoreCycle does the
+// work), Timer2 the idle cycle. BoardShowing says something owns the
+// window; the idle cycle then waits.
 
 #include "display/DisplayHost.h"
+#include "display/ResultsPage.h"
+#include "display/core/ScoreCycle.h"
+#include "display/countdown/Countdown.h"
 #include "display/core/LayoutResizer.h"
 #include "display/core/ScoreLayouts.h"
 #include "feed/FeedInterfaces.h"
@@ -30,10 +36,12 @@ class Clock;
 
 namespace sv::display {
 
+class TdxfClock;
 class TfrmMeetMode;
+class TPicturePlayer;
 class TScoreLayoutForm;
 
-class TfrmDisplay : public QWidget, public sv::feed::EventBoard
+class TfrmDisplay : public QWidget, public sv::feed::EventBoard, public CountdownDisplay
 {
     Q_OBJECT
 
@@ -41,6 +49,7 @@ public:
     static constexpr int kScoreTimerMs = 4000;
     static constexpr int kCycleBusyMs = 1000;
     static constexpr int kStaticGraphicMs = 60000;
+    static constexpr int kClockShownMs = 7000;
 
     TfrmDisplay(DisplayHost &host, const sv::Clock &clock, QWidget *parent = nullptr);
     ~TfrmDisplay() override;
@@ -74,7 +83,7 @@ public:
     // Loads and plays one picture on the picture layer; static: the
     // operator's chosen picture, replayed every 60 s instead of the list.
     void ShowPicture(const QString &file, bool isStatic);
-    void HideResults();
+    QString StaticPictureFile() const { return m_staticPictureFile; }
     void SetBoardBackground(BgrColor colour);
     BgrColor BoardBackground() const { return m_boardBackground; }
 
@@ -82,8 +91,38 @@ public:
     void Apply24Hour(bool hour24);
     QString ClockFormat() const { return m_clockFormat; }
     // "Threaded?": picture transitions on a worker thread.
-    void SetThreaded(bool threaded) { m_threaded = threaded; }
+    void SetThreaded(bool threaded);
     bool Threaded() const { return m_threaded; }
+
+    // Results operations (the results window calls them). Each show hides
+    // the other pages first. A display without its pages does nothing.
+    void SetResultsPage(ResultsPageKind kind, ResultsPage *page);
+    ResultsPage *Page(ResultsPageKind kind) const { return m_pages[size_t(kind)]; }
+    void ShowTeamResults(const QString &title);
+    void ShowTeamGrid(int eventCount, const QStringList &headings);
+    void ShowEventResults(const QString &title, const QString &eventName, bool hideTeam, bool delegation);
+    void ShowRotations(const QString &title, bool delegation);
+    void SetResultsRow(ResultsPageKind kind, int row, const QStringList &texts);
+    // The team results, team grid or event results page is visible.
+    bool ResultsShowing() const;
+    void HideResults();
+
+    // Clock and countdown layers fitted to the window's size.
+    void LayoutClockAndCountdown();
+    bool ShortDateNames() const { return m_shortDateNames; }
+    // The text clock's hour change: today's date into lblDate.
+    void dxfClock2HourChange();
+    // The score cycle's hold (monotonic ms; 0 = none).
+    qint64 HoldUntil() const { return m_cycle.HoldUntil(); }
+
+    // CountdownDisplay
+    void setCountdownShowing(bool on) override;
+    int clientHeight() const override { return height(); }
+    int messageWidth() const override;
+    QFont messageFont() const override;
+    void setMessage(const QString &text, int height, int pixelSize) override;
+    void setTimeText(const QString &text) override;
+    void bringToFront() override;
 
     // EventBoard
     void SetEventLine(int n, const QString &number, const QString &name, const QString &score, double judge1,
@@ -98,8 +137,17 @@ public:
     double AspectRatio = 0;
 
     QWidget *const pnlDisplay;
+    TPicturePlayer *const imgLogo;
     QWidget *const Panel1;
+    TdxfClock *const dxfClock2;
     QLabel *const lblDate;
+    TdxfClock *const dxfClock1;
+    QLabel *const lblDOW;
+    QLabel *const lblDay;
+    QLabel *const lblMonth;
+    QWidget *const Panel2;
+    QLabel *const lblMessage;
+    QLabel *const lblTimeRemain;
     QTimer *const Timer1;
     QTimer *const Timer2;
     TfrmMeetMode *frmMeetMode = nullptr;
@@ -115,6 +163,12 @@ protected:
 
 private:
     void fillWindow(QWidget *layer);
+    // The layout the meet and the aspect ratio call for, shown in front.
+    TScoreLayoutForm *showChosenLayout();
+    void fillShownLayout(const ScoreCycleResult &taken);
+    void showIdleEntry(const IdleEntry &entry);
+    void showClock(const QList<IdleEntry> &entries);
+    QString dateText(bool hour24) const;
 
     std::array<TScoreLayoutForm *, 6> m_layouts{};
     TScoreLayoutForm *m_shownLayout = nullptr;
@@ -125,7 +179,11 @@ private:
     bool m_staticGraphic = false;
     bool m_tablesOpen = false;
     bool m_threaded = true;
+    bool m_shortDateNames = false;
     int m_slideIndex = -1;
+    QString m_staticPictureFile;
+    ScoreCycle m_cycle;
+    std::array<ResultsPage *, 4> m_pages{};
     BgrColor m_boardBackground{};
     QString m_clockFormat = QStringLiteral("h:mm:ss AM/PM");
 };

@@ -5,8 +5,10 @@
 // library does not depend on the application.
 
 #include "display/core/PanelContent.h"
+#include "display/core/ScoreCycle.h"
 #include "feed/MeetQueries.h"
 
+#include <QList>
 #include <QString>
 
 namespace sv {
@@ -15,7 +17,16 @@ class Settings;
 
 namespace sv::display {
 
-class DisplayHost
+// One picture of the idle cycle: its file and how long it stays.
+struct IdleEntry
+{
+    QString path;
+    int seconds = 7;
+};
+
+// The score cycle's questions (ScoreCycleHost) have defaults that answer
+// "nothing assigned"; the main window answers them all.
+class DisplayHost : public ScoreCycleHost
 {
 public:
     virtual ~DisplayHost() = default;
@@ -36,6 +47,8 @@ public:
     virtual const sv::Settings *DisplaySettings() const = 0;
     // The setting OpenScoring as read at start (or after the setup dialog).
     virtual bool OpenScoring() const = 0;
+    // "Toggle Chroma Key" is on: the board keeps lime green through a recolour.
+    virtual bool ChromaKeyOn() const { return false; }
     // The main window's "Color Mode?" box.
     virtual bool ColorModeChecked() const = 0;
     // The current meet's scoring questions.
@@ -45,6 +58,30 @@ public:
     virtual MeetValues ScoreMeetValues() const = 0;
     // OpenScoring, UseEventIcon, Background2 and NameFormat for a score panel.
     virtual PanelSettings ScorePanelSettings() const = 0;
+
+    // ---- Score panel look-ups (LookupDBonus, LookupJNBonus) ----------------
+    virtual sv::feed::DBonusParams LookupDBonus(int eventId, const QString &level, int n) const
+    {
+        Q_UNUSED(eventId);
+        Q_UNUSED(level);
+        Q_UNUSED(n);
+        return {};
+    }
+    virtual sv::feed::JNBonusParams LookupJNBonus(int eventId, const QString &level, int n) const
+    {
+        Q_UNUSED(eventId);
+        Q_UNUSED(level);
+        Q_UNUSED(n);
+        return {};
+    }
+
+    // ---- Idle cycle ----------------------------------------------------------
+    // DisplayListEntries, in order.
+    virtual QList<IdleEntry> IdleEntries() const { return {}; }
+    // "Show Time?", "Analog" (else "Digital") and "Animate?".
+    virtual bool ShowTimeChecked() const { return true; }
+    virtual bool AnalogChosen() const { return false; }
+    virtual bool AnimateChecked() const { return true; }
 };
 
 } // namespace sv::display

@@ -5,13 +5,41 @@
 # posting scores into it, and runs Skyvane on it with the generator started.
 #   scripts/demo.sh            run until Ctrl+C (or until Skyvane is closed)
 #   scripts/demo.sh 60         run for 60 seconds, then both end by themselves
+# Options (after SECONDS, if given):
+#   --one-at-a-time   display mode "One event at a time" (each score in a score
+#                     panel) instead of "All events at once" (the meet board)
+#   --meet N          the meet to run (the simulator's meets: 1 international
+#                     open scoring, 2 club meet with a two-attempt vault,
+#                     3 college, 4 development); default 1
+#   --vault-screen    two arena screens: the vault (event 1) on the second,
+#                     every other event on the first
+#   --open-scoring    the judges' marks on the score panels (setting OpenScoring)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-}
-if [ -n "$seconds" ] && ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: scripts/demo.sh [SECONDS]" >&2
+usage() {
+  echo "usage: scripts/demo.sh [SECONDS] [--one-at-a-time] [--meet N] [--vault-screen] [--open-scoring]" >&2
   exit 2
+}
+seconds=
+if [ $# -gt 0 ] && [[ "$1" != --* ]]; then
+  seconds=$1
+  shift
+  [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage
 fi
+one_at_a_time=false
+meet=1
+vault_screen=false
+open_scoring=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --one-at-a-time) one_at_a_time=true ;;
+    --meet) [ $# -ge 2 ] && [[ "$2" =~ ^[1-4]$ ]] || usage; meet=$2; shift ;;
+    --vault-screen) vault_screen=true ;;
+    --open-scoring) open_scoring=1 ;;
+    *) usage ;;
+  esac
+  shift
+done
 
 scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
@@ -25,6 +53,8 @@ settings=$demo/settings
 mkdir -p "$settings"
 rm -f "$db" "$db-wal" "$db-shm"
 "$bin/meetsim" create "$db" --seed 1
+# Skyvane opens the meet the scoring program used last.
+sqlite3 "$db" "update Host set LastMeet = $meet"
 
 # The server list lives in the scoring program's settings; an existing file
 # (edited by hand, or pointing at a PostgreSQL server) is left alone.
@@ -56,7 +86,22 @@ if ! grep -q '^UpdateFolderAddress=' "$settings/Skyvane.ini"; then
   fi
 fi
 
-sim_args=(live "$db" --pace 1.5)
+# The display mode and the screens of the events follow this run's options.
+set_option() { # KEY VALUE: replaced or added in [Options]
+  awk -v key="$1" -v value="$2" '
+    /^\[/ { if (inOptions && !done) { print key "=" value; done = 1 } inOptions = ($0 == "[Options]") }
+    inOptions && index($0, key "=") == 1 { if (!done) print key "=" value; done = 1; next }
+    { print }
+    END { if (!done) { if (!inOptions) print "[Options]"; print key "=" value } }
+  ' "$settings/Skyvane.ini" > "$settings/Skyvane.ini.new"
+  mv "$settings/Skyvane.ini.new" "$settings/Skyvane.ini"
+}
+set_option DisplayAll "$([ "$one_at_a_time" = true ] && echo 0 || echo 1)"
+set_option Ev1Monitor "$([ "$vault_screen" = true ] && echo 2 || echo 1)"
+for n in 2 3 4 5 6; do set_option "Ev${n}Monitor" 1; done
+set_option OpenScoring "$open_scoring"
+
+sim_args=(live "$db" --pace 1.5 --meet "$meet")
 app_args=(--settings-dir "$settings" --windowed --start)
 
 # Without a screen (a server, CI) Qt draws off screen, and the display
@@ -66,8 +111,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
   mkdir -p "$demo/snapshots"
-  # One full-HD arena screen, full size, rather than the platform's small default.
-  app_args=(--settings-dir "$settings" --start --monitors 1920x1080+0+0 --snapshot-dir "$demo/snapshots")
+  # One full-HD arena screen, or two beside the operator's with --vault-screen.
+  monitors=1920x1080+0+0
+  [ "$vault_screen" = true ] && monitors=1920x1080+0+0,1920x1080+1920+0,1920x1080+3840+0
+  app_args=(--settings-dir "$settings" --start --monitors "$monitors" --snapshot-dir "$demo/snapshots")
   echo "No screen: the display windows are written to .demo/snapshots/display-N.png every second"
 fi
 if [ -n "$seconds" ]; then

@@ -51,6 +51,12 @@ int textWidth(const QFont &font, const QString &text)
     return QFontMetrics(font).horizontalAdvance(text);
 }
 
+int textHeight(const QFont &font, const QString &text)
+{
+    Q_UNUSED(text); // one line: every text has the font's line height
+    return QFontMetrics(font).height();
+}
+
 QString shortenToWidth(const QString &text, const QFont &font, int width)
 {
     const QFontMetrics fm(font);

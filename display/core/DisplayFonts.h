@@ -25,6 +25,8 @@ QFont displayFont(const QString &designFamily, int pixelSize, bool bold, bool un
 
 // Width of text drawn in font, in pixels.
 int textWidth(const QFont &font, const QString &text);
+// Height of a line of text drawn in font (ascent + descent), in pixels.
+int textHeight(const QFont &font, const QString &text);
 
 // text shortened by one character at a time from its end until it is no
 // wider than width in font (an empty text stays empty; a character pair that

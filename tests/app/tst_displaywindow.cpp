@@ -4,12 +4,18 @@
 #include "common/Clock.h"
 #include "display/Display.h"
 #include "display/ScoreLayoutForm.h"
+#include "display/clock/DxfClock.h"
+#include "display/core/DisplayFonts.h"
+#include "display/countdown/Countdown.h"
+#include "display/picture/Picture.h"
+#include "display/picture/PicturePlayer.h"
 #include "display/Snapshots.h"
 #include "display/meetmode/MeetMode.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QScopeGuard>
@@ -39,8 +45,18 @@ public:
     sv::feed::MeetQueries MeetInfo() const override { return sv::feed::MeetQueries(); }
     sv::display::MeetValues ScoreMeetValues() const override { return meet; }
     sv::display::PanelSettings ScorePanelSettings() const override { return {}; }
+    QList<sv::display::IdleEntry> IdleEntries() const override { return entries; }
+    bool ShowTimeChecked() const override { return showTime; }
+    bool AnalogChosen() const override { return analog; }
+    bool AnimateChecked() const override { return animate; }
+    bool ChromaKeyOn() const override { return chroma; }
 
     sv::display::MeetValues meet;
+    QList<sv::display::IdleEntry> entries;
+    bool showTime = true;
+    bool analog = false;
+    bool animate = true;
+    bool chroma = false;
 
     const sv::Settings *settings = nullptr;
     bool colorMode = false;
@@ -50,6 +66,29 @@ public:
 };
 
 constexpr double A = sv::feed::EventBoard::kAbsent;
+
+// The largest size from `from` down to `to` fits, and one more does not.
+bool fitsExactly(const QString &family, bool bold, const QString &text, double width, int size, int from, int to)
+{
+    using sv::display::displayFont;
+    using sv::display::textWidth;
+    const bool fits = textWidth(displayFont(family, size, bold), text) < width;
+    const bool largestFits = size == from || textWidth(displayFont(family, size + 1, bold), text) >= width;
+    return largestFits && (fits || size == to);
+}
+
+// A picture file of one colour with a different top-left pixel.
+QString writePicture(const QTemporaryDir &dir, const QString &name, QColor corner, const char *format)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(30, 60, 90));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixelColor(x, y, corner);
+    const QString path = dir.filePath(name);
+    image.save(path, format);
+    return path;
+}
 
 } // namespace
 
@@ -156,6 +195,8 @@ private slots:
         QCOMPARE(d.Timer2->interval(), 60000);
         d.SetBoardShowing(true);
         QCOMPARE(d.Timer2->interval(), 1000);
+        // (A static mark without a picture would replay nothing.)
+        d.SetStaticGraphic(false);
 
         // The idle cycle leaves an owned window alone and clears a free one.
         d.ShowTestPattern();
@@ -244,6 +285,341 @@ private slots:
         }
         QVERIFY(!d.ShownScoreLayout()->Label("lblNumber")->text().isEmpty()); // the sample competitor
         QCOMPARE(d.RowTops().alt.value, sv::display::captureSavedRowTops(client).alt.value);
+    }
+
+    void clockAndCountdownLayout_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<int>("clockLeft"); // W - W div 2
+        QTest::addColumn<bool>("shortNames");
+        QTest::newRow("1280x768") << QSize(1280, 768) << 640 << false;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 960 << false;
+        QTest::newRow("1024x768") << QSize(1024, 768) << 512 << false;
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << 640 << false;
+        QTest::newRow("3840x2160") << QSize(3840, 2160) << 1920 << false;
+        QTest::newRow("1001x600, odd width") << QSize(1001, 600) << 501 << true;
+    }
+
+    void clockAndCountdownLayout()
+    {
+        QFETCH(QSize, client);
+        QFETCH(int, clockLeft);
+        QFETCH(bool, shortNames);
+        const int W = client.width();
+        const int H = client.height();
+        TfrmDisplay d(m_host, m_clock);
+        d.PlaceOnMonitor(QRect(QPoint(0, 0), client), false);
+        d.show();
+        const QString tahoma("Tahoma"), narrow("Arial Narrow");
+
+        QCOMPARE(d.dxfClock2->geometry(), QRect(0, 0, W, H / 2));
+        QCOMPARE(d.lblDate->geometry(), QRect(0, H - H / 2, W, H / 2));
+        const int s = d.lblDate->font().pixelSize();
+        QCOMPARE(d.dxfClock2->textFont().pixelSize(), s);
+        QVERIFY(fitsExactly(tahoma, false, "xXXX 99, 9999x", W, s, 200, 1));
+
+        QCOMPARE(d.dxfClock1->geometry(), QRect(clockLeft, 0, W - clockLeft, H));
+        const int labelWidth = clockLeft - 16;
+        for (QLabel *l : {d.lblDOW, d.lblDay, d.lblMonth}) {
+            QCOMPARE(l->x(), 8);
+            QCOMPARE(l->width(), labelWidth);
+        }
+
+        QCOMPARE(d.lblMessage->geometry(), QRect(0, 0, W, H / 2));
+        QCOMPARE(d.lblTimeRemain->geometry(), QRect(0, H - H / 2, W, H / 2));
+        const int m = d.lblMessage->font().pixelSize();
+        QVERIFY(fitsExactly(tahoma, false, "Time Remaining", W, m, 200, 1));
+        QCOMPARE(d.lblTimeRemain->font().pixelSize(), m + 80);
+
+        const int dsize = d.lblDOW->font().pixelSize();
+        QVERIFY(d.lblDOW->font().bold());
+        QVERIFY(fitsExactly(narrow, true, "Wednesday", labelWidth, dsize, 200, 80));
+        QCOMPARE(d.lblMonth->font().pixelSize(), dsize);
+        const int line = QFontMetrics(sv::display::displayFont(narrow, dsize, true)).height();
+        QCOMPARE(d.lblDOW->geometry(), QRect(8, 8, labelWidth, line));
+        QCOMPARE(d.lblMonth->geometry(), QRect(8, H - line - 8, labelWidth, line));
+        QCOMPARE(d.lblDay->y(), 8 + line);
+        QCOMPARE(d.lblDay->height(), H - 2 * line - 16);
+        QVERIFY(fitsExactly(narrow, true, "99", labelWidth / 2.0, d.lblDay->font().pixelSize(), 400, 200));
+
+        QCOMPARE(d.ShortDateNames(), shortNames);
+        QCOMPARE(d.AspectRatio, double(W) / H);
+        // The widest date really fits in the window at the chosen size.
+        QVERIFY(QFontMetrics(d.lblDate->font()).horizontalAdvance("Sep 30, 2026") < W);
+    }
+
+    void layersAndCountdown()
+    {
+        TfrmDisplay d(m_host, m_clock);
+        d.PlaceOnMonitor(QRect(0, 0, 1280, 768), false);
+        d.show();
+        d.CreateChildForms();
+        // Front to back: pnlDisplay, imgLogo, Panel1, Panel2.
+        const QObjectList order = d.children();
+        auto at = [&order](QObject *o) { return order.indexOf(o); };
+        QVERIFY(at(d.pnlDisplay) > at(d.imgLogo));
+        QVERIFY(at(d.imgLogo) > at(d.Panel1));
+        QVERIFY(at(d.Panel1) > at(d.Panel2));
+        QVERIFY(!d.imgLogo->isVisible());
+
+        auto *countdown = dynamic_cast<sv::display::CountdownDisplay *>(static_cast<TfrmDisplay *>(&d));
+        QVERIFY(countdown);
+        d.ShowTestPattern();
+        countdown->setCountdownShowing(true);
+        QVERIFY(d.BoardShowing());
+        QVERIFY(!d.pnlDisplay->isVisible() && !d.imgLogo->isVisible() && !d.Panel1->isVisible());
+        QVERIFY(d.Panel2->isVisible());
+        QCOMPARE(countdown->clientHeight(), 768);
+        QCOMPARE(countdown->messageWidth(), 1280);
+        countdown->setMessage("Warm-up", 384, 150);
+        countdown->setTimeText("04:07");
+        QCOMPARE(d.lblMessage->text(), QStringLiteral("Warm-up"));
+        QCOMPARE(d.lblMessage->height(), 384);
+        QCOMPARE(d.lblMessage->font().pixelSize(), 150);
+        QCOMPARE(d.lblTimeRemain->text(), QStringLiteral("04:07"));
+        // The yellow time is what the audience sees.
+        const QImage shot = d.grab().toImage();
+        const QRect timeRect = d.lblTimeRemain->geometry();
+        bool yellow = false;
+        for (int y = timeRect.top(); y < timeRect.bottom() && !yellow; y += 2)
+            for (int x = timeRect.left(); x < timeRect.right() && !yellow; x += 2)
+                yellow = shot.pixelColor(x, y) == QColor(Qt::yellow);
+        QVERIFY(yellow);
+        // The idle cycle waits while the countdown owns the window.
+        d.Timer2Timer();
+        QVERIFY(!d.Panel1->isVisible());
+
+        countdown->setCountdownShowing(false);
+        QVERIFY(!d.BoardShowing());
+        QVERIFY(d.Panel1->isVisible());
+    }
+
+    void countdownDrivesTheWindow()
+    {
+        struct Silent final : sv::display::Chime
+        {
+            void beep() override {}
+        } chime;
+        TfrmDisplay d(m_host, m_clock);
+        d.PlaceOnMonitor(QRect(0, 0, 1920, 1080), false);
+        d.show();
+        d.CreateChildForms();
+        sv::display::Countdown countdown(m_clock, chime);
+        countdown.setDisplays({&d});
+        countdown.setSetupSource([] {
+            sv::display::CountdownSetup setup;
+            setup.minutes = 2;
+            setup.seconds = 30;
+            return setup;
+        });
+        QVERIFY(countdown.Start());
+        QVERIFY(d.BoardShowing());
+        QVERIFY(d.Panel2->isVisible() && !d.Panel1->isVisible());
+        QCOMPARE(d.lblMessage->text(), QStringLiteral("Time Remaining"));
+        QCOMPARE(d.lblMessage->height(), 540);
+        // The fitted message fits its label, wrapped.
+        const QRect need = QFontMetrics(d.lblMessage->font())
+                               .boundingRect(QRect(0, 0, d.lblMessage->width(), 100000), Qt::TextWordWrap,
+                                             d.lblMessage->text());
+        QVERIFY(need.height() <= d.lblMessage->height() && need.width() <= d.lblMessage->width());
+        m_clock.advanceMs(1000);
+        countdown.Tick();
+        QCOMPARE(d.lblTimeRemain->text(), QStringLiteral("02:30"));
+        countdown.Stop();
+        QVERIFY(!d.BoardShowing());
+        QVERIFY(d.Panel1->isVisible());
+    }
+
+    void idleCycle_data()
+    {
+        QTest::addColumn<int>("entryCount"); // of the two pictures a (7 s) and b (12 s)
+        QTest::addColumn<bool>("showTime");
+        QTest::addColumn<bool>("analog");
+        QTest::addColumn<QSize>("client");
+        // Each step: "a 7000", "b 12000", "clock 7000" or "black 1000".
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("two pictures and the digital clock")
+            << 2 << true << false << QSize(1280, 768)
+            << QStringList{"a 7000", "b 12000", "digital 7000", "a 7000", "b 12000", "digital 7000"};
+        QTest::newRow("two pictures and the analog clock, long names")
+            << 2 << true << true << QSize(1280, 768) << QStringList{"a 7000", "b 12000", "analog 7000", "a 7000"};
+        QTest::newRow("analog clock on a narrow screen, short names")
+            << 0 << true << true << QSize(800, 600) << QStringList{"analog-short 7000", "analog-short 7000"};
+        QTest::newRow("no clock: from the last picture straight to the first")
+            << 2 << false << false << QSize(1280, 768) << QStringList{"a 7000", "b 12000", "a 7000", "b 12000"};
+        QTest::newRow("empty list and no clock: black")
+            << 0 << false << false << QSize(1280, 768) << QStringList{"black 1000", "black 1000"};
+        QTest::newRow("empty list and the clock: the clock every 7 s")
+            << 0 << true << false << QSize(1280, 768) << QStringList{"digital 7000", "digital 7000"};
+    }
+
+    void idleCycle()
+    {
+        QFETCH(int, entryCount);
+        QFETCH(bool, showTime);
+        QFETCH(bool, analog);
+        QFETCH(QSize, client);
+        QFETCH(QStringList, steps);
+        QTemporaryDir dir;
+        const QString a = writePicture(dir, "a.png", Qt::white, "PNG");
+        const QString b = writePicture(dir, "b.jpg", QColor(0, 0, 255), "JPEG");
+        m_host.entries = QList<sv::display::IdleEntry>{{a, 7}, {b, 12}}.mid(0, entryCount);
+        m_host.showTime = showTime;
+        m_host.analog = analog;
+        const auto restore = qScopeGuard([this] {
+            m_host.entries.clear();
+            m_host.showTime = true;
+            m_host.analog = false;
+        });
+        // Saturday 14 March 2026.
+        TfrmDisplay d(m_host, m_clock);
+        d.PlaceOnMonitor(QRect(QPoint(0, 0), client), false);
+        d.show();
+        d.CreateChildForms();
+        d.ShowTestPattern();
+        d.SetBoardShowing(false);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QStringList want = steps[i].split(' ');
+            d.Timer2Timer();
+            const QString where = QStringLiteral("step %1 (%2)").arg(i).arg(steps[i]);
+            QVERIFY2(d.Timer2->interval() == want[1].toInt(), qPrintable(where));
+            QVERIFY2(!d.pnlDisplay->isVisible(), qPrintable(where));
+            const QString kind = want[0];
+            const bool picture = kind == "a" || kind == "b";
+            QVERIFY2(d.imgLogo->isVisible() == picture, qPrintable(where));
+            // A picture covers the clock layer whatever it holds.
+            if (!picture) {
+                QVERIFY2(d.dxfClock2->isVisible() == (kind == "digital"), qPrintable(where));
+                QVERIFY2(d.lblDate->isVisible() == (kind == "digital"), qPrintable(where));
+                for (QWidget *w : std::initializer_list<QWidget *>{d.dxfClock1, d.lblDOW, d.lblDay, d.lblMonth})
+                    QVERIFY2(w->isVisible() == kind.startsWith("analog"), qPrintable(where));
+            }
+            if (picture) {
+                QCOMPARE(d.SlideIndex(), kind == "a" ? 0 : 1);
+                // The bars beside the picture take its top-left colour.
+                // (JPEG is lossy: the colour is the decoded file's pixel.)
+                QCOMPARE(d.imgLogo->backgroundColor(), QImage(kind == "a" ? a : b).pixelColor(0, 0));
+                QVERIFY(d.imgLogo->transitionStyle() >= 1 && d.imgLogo->transitionStyle() <= 176);
+            } else {
+                QCOMPARE(d.SlideIndex(), -1);
+            }
+            if (kind == "digital")
+                QCOMPARE(d.lblDate->text(), QStringLiteral("Mar 14, 2026"));
+            if (kind == "analog") {
+                QCOMPARE(d.lblDOW->text(), QStringLiteral("Saturday"));
+                QCOMPARE(d.lblMonth->text(), QStringLiteral("March"));
+                QCOMPARE(d.lblDay->text(), QStringLiteral("14"));
+            }
+            if (kind == "analog-short") {
+                QCOMPARE(d.lblDOW->text(), QStringLiteral("Sat"));
+                QCOMPARE(d.lblMonth->text(), QStringLiteral("Mar"));
+            }
+        }
+    }
+
+    void staticPictureBoardPauseAndBadFiles()
+    {
+        QTemporaryDir dir;
+        const QString a = writePicture(dir, "a.bmp", QColor(255, 0, 0), "BMP");
+        const QString logo = writePicture(dir, "logo.png", Qt::white, "PNG");
+        QFile broken(dir.filePath("broken.png"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        m_host.entries = {{broken.fileName(), 5}, {a, 9}};
+        const auto restore = qScopeGuard([this] {
+            m_host.entries.clear();
+            m_host.animate = true;
+        });
+        TfrmDisplay d(m_host, m_clock);
+        d.PlaceOnMonitor(QRect(0, 0, 1280, 768), false);
+        d.show();
+        d.CreateChildForms();
+
+        // The unreadable entry is an error for the application's handler; the
+        // list position has moved on, so the next step shows the next entry.
+        QVERIFY_THROWS_EXCEPTION(sv::display::PictureError, d.Timer2Timer());
+        QCOMPARE(d.SlideIndex(), 0);
+        d.Timer2Timer();
+        QCOMPARE(d.SlideIndex(), 1);
+        QVERIFY(d.imgLogo->isVisible());
+        QCOMPARE(d.Timer2->interval(), 9000);
+        QCOMPARE(d.imgLogo->backgroundColor(), QColor(255, 0, 0));
+
+        // While a board owns the window the cycle waits, then goes on from there.
+        d.SetBoardShowing(true);
+        d.Timer2Timer();
+        QCOMPARE(d.SlideIndex(), 1);
+        QCOMPARE(d.Timer2->interval(), 1000);
+        d.SetBoardShowing(false);
+        d.Timer2Timer();
+        QCOMPARE(d.SlideIndex(), -1); // the clock after the last picture
+        QVERIFY(d.dxfClock2->isVisible());
+
+        // A static picture: "Reveal from left", replayed every 60 s instead of the list.
+        d.ShowPicture(logo, true);
+        QVERIFY(d.StaticGraphic());
+        QCOMPARE(d.StaticPictureFile(), logo);
+        QCOMPARE(d.imgLogo->transitionStyle(), 5);
+        QCOMPARE(d.Timer2->interval(), 60000);
+        QVERIFY(d.imgLogo->isVisible());
+        d.Timer2Timer();
+        QCOMPARE(d.Timer2->interval(), 60000);
+        QCOMPARE(d.SlideIndex(), -1);
+        QVERIFY(d.imgLogo->isVisible());
+        QCOMPARE(d.imgLogo->backgroundColor(), QColor(Qt::white));
+
+        // "Animate?" off: no effect, for the static picture too.
+        m_host.animate = false;
+        d.Timer2Timer();
+        QCOMPARE(d.imgLogo->transitionStyle(), 0);
+        m_host.entries = {{a, 9}};
+        d.SetStaticGraphic(false);
+        d.Timer2Timer();
+        QCOMPARE(d.imgLogo->transitionStyle(), 0);
+
+        // Loaded while a board owns the window, shown only later.
+        d.ShowTestPattern();
+        d.imgLogo->hide();
+        d.ShowPicture(a, false);
+        QVERIFY(!d.imgLogo->isVisible());
+        QVERIFY(d.pnlDisplay->isVisible());
+        d.ShowPicture(QString(), true); // an empty name does nothing
+        QVERIFY(!d.StaticGraphic());
+    }
+
+    void hourChangeSetsTheDate()
+    {
+        sv::ManualClock clock(0, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+        TfrmDisplay d(m_host, clock);
+        d.show();
+        d.dxfClock2->refresh();
+        QCOMPARE(d.lblDate->text(), QString());
+        clock.advanceMs(1000);
+        d.dxfClock2->refresh();
+        QCOMPARE(d.lblDate->text(), QStringLiteral("Jan 1, 2027"));
+        d.Apply24Hour(true);
+        QCOMPARE(d.lblDate->text(), QStringLiteral("1 Jan 2027"));
+        QCOMPARE(d.dxfClock2->format(), QStringLiteral("h:mm:ss"));
+        QCOMPARE(d.dxfClock1->format(), QStringLiteral("h:mm:ss"));
+    }
+
+    void chromaKeySurvivesARecolour()
+    {
+        TfrmDisplay d(m_host, m_clock);
+        d.show();
+        d.CreateChildForms();
+        d.SetBoardBackground(sv::bgr::Lime);
+        m_host.chroma = true;
+        const auto restore = qScopeGuard([this] { m_host.chroma = false; });
+        d.ApplyColorSettings(); // after the setup dialog
+        QCOMPARE(d.frmMeetMode->BackgroundColor(), sv::bgr::Lime);
+        m_host.chroma = false;
+        d.ApplyColorSettings();
+        QCOMPARE(d.frmMeetMode->BackgroundColor(), sv::BgrColor{0});
+        // No results pages yet: the results operations do nothing.
+        d.ShowEventResults("Vault", "Vault", false, false);
+        QVERIFY(!d.ResultsShowing());
     }
 
     void chromaBackgroundAndF12()

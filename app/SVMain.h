@@ -22,6 +22,7 @@
 #include "settings/Settings.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -63,6 +64,7 @@ class TSnapshotWriter;
 namespace sv::app {
 
 class TSingleInst;
+class TfrmShowGraphic;
 
 // Starts a program detached; false when it could not be started.
 using ProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
@@ -191,6 +193,15 @@ public:
     void btnAboutClick();
     void btnManageServersClick();
     void ShowDisplaysInFront();
+
+    // ---- Graphics (SVMainGraphics.cpp) --------------------------------------
+    // "Graphic List": the editor, modally; OK restarts every display's cycle.
+    void btnGraphicListClick();
+    // "Show Graphic": the one show-graphic window, created when needed.
+    void btnShowGraphicClick();
+    TfrmShowGraphic *ShowGraphicWindow() const;
+    // Where the graphic list editor writes DisplayList.txt.
+    QString GraphicListPath() const;
 
     // ---- Controls, by their design names -------------------------------------
     QTabWidget *Ribbon = nullptr;
@@ -331,6 +342,7 @@ private:
     sv::display::TSnapshotWriter *m_snapshots = nullptr;
 
     std::array<StatusBox, 2> m_status{};
+    QPointer<TfrmShowGraphic> m_showGraphic;
     // Ribbon commands whose windows are not part of the program yet.
     QList<QWidget *> m_unavailable;
 };

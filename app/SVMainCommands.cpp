@@ -4,6 +4,7 @@
 #include "app/SVMain.h"
 
 #include "app/AboutBox.h"
+#include "app/graphics/ShowGraphic.h"
 #include "app/ui/MessageBox.h"
 #include "db/TableCursor.h"
 #include "display/Display.h"
@@ -235,6 +236,8 @@ void TfrmSGMain::BringControlWindowsToFront()
 {
     // The results and show-graphic windows come first, the countdown window
     // last, once they are part of the program.
+    if (m_showGraphic && !m_showGraphic->isMinimized())
+        m_showGraphic->raise();
     if (isMinimized())
         showNormal();
     raise();

@@ -325,7 +325,7 @@ void TfrmSGMain::BuildRibbon()
     btnManageServers = findChild<QToolButton *>(QStringLiteral("btnManageServers"));
 
     // Their windows are not part of the program yet.
-    m_unavailable = {btnTimer, btnResults, btnShowGraphic, btnGraphicList, btnSetup};
+    m_unavailable = {btnTimer, btnResults, btnSetup};
     for (QWidget *w : std::as_const(m_unavailable))
         w->setEnabled(false);
     actCheckUpdates->setEnabled(false);
@@ -424,6 +424,8 @@ void TfrmSGMain::ConnectControls()
     connect(chkThreaded, &QCheckBox::clicked, this, &TfrmSGMain::chkThreadedClick);
     connect(chkColorMode, &QCheckBox::toggled, this, &TfrmSGMain::chkColorModeClick);
     connect(btnRestartCycle, &QToolButton::clicked, this, &TfrmSGMain::btnRestartCycleClick);
+    connect(btnGraphicList, &QToolButton::clicked, this, &TfrmSGMain::btnGraphicListClick);
+    connect(btnShowGraphic, &QToolButton::clicked, this, &TfrmSGMain::btnShowGraphicClick);
     connect(actAbout, &QAction::triggered, this, &TfrmSGMain::btnAboutClick);
     connect(btnManageServers, &QToolButton::clicked, this, &TfrmSGMain::btnManageServersClick);
     auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);

@@ -172,7 +172,9 @@ private slots:
         QVERIFY(!w->grpStatus2->isEnabled());
         QVERIFY(w->btnRestartCycle->isEnabled());
         QVERIFY(w->btnManageServers->isEnabled());
-        for (const char *later : {"btnTimer", "btnResults", "btnShowGraphic", "btnGraphicList", "btnSetup"})
+        QVERIFY(w->btnShowGraphic->isEnabled());
+        QVERIFY(w->btnGraphicList->isEnabled());
+        for (const char *later : {"btnTimer", "btnResults", "btnSetup"})
             QVERIFY2(!w->findChild<QToolButton *>(later)->isEnabled(), later);
     }
 

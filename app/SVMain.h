@@ -12,6 +12,7 @@
 //   SVMainTables.cpp    the tables, meet and event-group changes, session list
 //   SVMainFeed.cpp      what the feed and the display windows ask of the window
 //   SVMainCommands.cpp  the operator's commands
+//   SVMainGraphics.cpp  the graphic list editor and the show-graphic window
 
 #include "app/SVErrorHandler.h"
 #include "app/core/CommandLine.h"

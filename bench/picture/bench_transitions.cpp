@@ -9,8 +9,9 @@
 //  - on this thread, as the player does without "Threaded?";
 //  - on a worker thread with this thread waiting for the result, as the
 //    player does with "Threaded?" (the hand-over included).
-// Prints a Markdown table per family (median and worst ms per frame), the
-// slowest styles, and the one-off cost of the first frame. Then it plays a few styles in a real player paced by the
+// Prints a Markdown table per family (median and worst ms per frame, and its
+// slowest style), the slowest styles overall, and the one-off cost of the
+// first frame. Then it plays a few styles in a real player paced by the
 // system clock at 60 Hz and reports frames shown and dropped.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -246,8 +247,8 @@ int main(int argc, char **argv)
     QString rule = QStringLiteral("|---|---:|");
     for (const QSize &size : o.sizes) {
         const QString s = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        header += QStringLiteral(" %1 median | worst | CPU median | threaded median | threaded worst |").arg(s);
-        rule += QStringLiteral("---:|---:|---:|---:|---:|");
+        header += QStringLiteral(" %1 median | worst | CPU median | threaded median | threaded worst | slowest style |").arg(s);
+        rule += QStringLiteral("---:|---:|---:|---:|---:|---|");
     }
     std::printf("%s\n%s\n", qPrintable(header), qPrintable(rule));
     const TransitionFamily families[] = {TransitionFamily::Fade,     TransitionFamily::Wipe,  TransitionFamily::Slide,
@@ -259,9 +260,12 @@ int main(int argc, char **argv)
         for (const QSize &size : o.sizes) {
             std::vector<double> localMedians, cpuMedians, threadedMedians;
             double localWorst = 0, threadedWorst = 0;
+            const StyleResult *slowest = nullptr;
             for (const StyleResult &r : resultsAt(size)) {
                 if (transitionStyle(r.style).family != fam)
                     continue;
+                if (!slowest || r.local.median > slowest->local.median)
+                    slowest = &r;
                 localMedians.push_back(r.local.median);
                 cpuMedians.push_back(r.cpu.median);
                 threadedMedians.push_back(r.threaded.median);
@@ -269,9 +273,13 @@ int main(int argc, char **argv)
                 threadedWorst = std::max(threadedWorst, r.threaded.worst);
             }
             count = int(localMedians.size());
-            line += QStringLiteral(" %1 | %2 | %3 | %4 | %5 |")
+            const QString slowestText = slowest ? QStringLiteral("%1 %2 (%3)")
+                                                      .arg(slowest->style)
+                                                      .arg(transitionStyle(slowest->style).name, ms(slowest->local.median))
+                                                : QString();
+            line += QStringLiteral(" %1 | %2 | %3 | %4 | %5 | %6 |")
                         .arg(ms(statsOf(localMedians).median), ms(localWorst), ms(statsOf(cpuMedians).median),
-                             ms(statsOf(threadedMedians).median), ms(threadedWorst));
+                             ms(statsOf(threadedMedians).median), ms(threadedWorst), slowestText);
         }
         std::printf("| %s | %d |%s\n", qPrintable(transitionFamilyName(fam)), count, qPrintable(line));
     }

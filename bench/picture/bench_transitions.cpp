@@ -11,7 +11,8 @@
 //    player does with "Threaded?" (the hand-over included).
 // Prints a Markdown table per family (median and worst ms per frame, and its
 // slowest style), the slowest styles overall, and the one-off cost of the
-// first frame. Then it plays a few styles in a real player paced by the
+// first frame. "Slowest" goes by the rendering thread's processor time, which
+// a machine shared with other work disturbs far less than the wall clock. Then it plays a few styles in a real player paced by the
 // system clock at 60 Hz and reports frames shown and dropped.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -247,7 +248,7 @@ int main(int argc, char **argv)
     QString rule = QStringLiteral("|---|---:|");
     for (const QSize &size : o.sizes) {
         const QString s = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        header += QStringLiteral(" %1 median | worst | CPU median | threaded median | threaded worst | slowest style |").arg(s);
+        header += QStringLiteral(" %1 median | worst | CPU median | threaded median | threaded worst | slowest style (CPU ms) |").arg(s);
         rule += QStringLiteral("---:|---:|---:|---:|---:|---|");
     }
     std::printf("%s\n%s\n", qPrintable(header), qPrintable(rule));
@@ -264,7 +265,7 @@ int main(int argc, char **argv)
             for (const StyleResult &r : resultsAt(size)) {
                 if (transitionStyle(r.style).family != fam)
                     continue;
-                if (!slowest || r.local.median > slowest->local.median)
+                if (!slowest || r.cpu.median > slowest->cpu.median)
                     slowest = &r;
                 localMedians.push_back(r.local.median);
                 cpuMedians.push_back(r.cpu.median);
@@ -275,7 +276,7 @@ int main(int argc, char **argv)
             count = int(localMedians.size());
             const QString slowestText = slowest ? QStringLiteral("%1 %2 (%3)")
                                                       .arg(slowest->style)
-                                                      .arg(transitionStyle(slowest->style).name, ms(slowest->local.median))
+                                                      .arg(transitionStyle(slowest->style).name, ms(slowest->cpu.median))
                                                 : QString();
             line += QStringLiteral(" %1 | %2 | %3 | %4 | %5 | %6 |")
                         .arg(ms(statsOf(localMedians).median), ms(localWorst), ms(statsOf(cpuMedians).median),
@@ -287,8 +288,8 @@ int main(int argc, char **argv)
     for (const QSize &size : o.sizes) {
         std::vector<StyleResult> sorted = resultsAt(size);
         std::sort(sorted.begin(), sorted.end(),
-                  [](const StyleResult &a, const StyleResult &b) { return a.local.median > b.local.median; });
-        std::printf("\nSlowest styles at %dx%d:\n\n| Style | Family | median | worst | CPU median | threaded median | first frame |\n"
+                  [](const StyleResult &a, const StyleResult &b) { return a.cpu.median > b.cpu.median; });
+        std::printf("\nSlowest styles at %dx%d (by CPU median):\n\n| Style | Family | median | worst | CPU median | threaded median | first frame |\n"
                     "|---|---|---:|---:|---:|---:|---:|\n",
                     size.width(), size.height());
         for (std::size_t i = 0; i < std::min<std::size_t>(8, sorted.size()); ++i) {
@@ -313,7 +314,7 @@ int main(int argc, char **argv)
         if (styles.isEmpty()) {
             std::vector<StyleResult> sorted = resultsAt(size);
             std::sort(sorted.begin(), sorted.end(),
-                      [](const StyleResult &a, const StyleResult &b) { return a.local.median > b.local.median; });
+                      [](const StyleResult &a, const StyleResult &b) { return a.cpu.median > b.cpu.median; });
             styles << kRevealFromLeft;
             for (std::size_t i = 0; i < std::min<std::size_t>(3, sorted.size()); ++i)
                 styles << sorted[i].style;

@@ -1189,7 +1189,13 @@ void renderIris(const Frames &fr, const IrisParams &p, double e)
     const QPointF anchor = anchorPoint(p.anchor, fr.w, fr.h);
     const double iso = std::max(1.0, std::min(fr.w, fr.h) / 2.0);
     const QSizeF unit = stretched ? QSizeF(fr.w / 2.0, fr.h / 2.0) : QSizeF(iso, iso);
-    const double scale = coverScale(shape, anchor, unit, fr.w, fr.h) * (p.closing ? 1.0 - e : e);
+    // The cover scale takes a few hundred rays against every edge of the
+    // shape and is the same for every frame of a transition: worked out once.
+    using CoverKey = std::tuple<int, int, int, int>;
+    static SharedCache<CoverKey, double> covers;
+    const double cover = *covers.get({int(p.shape), int(p.anchor), fr.w, fr.h},
+                                     [&] { return coverScale(shape, anchor, unit, fr.w, fr.h); });
+    const double scale = cover * (p.closing ? 1.0 - e : e);
     QTransform m;
     m.translate(anchor.x(), anchor.y());
     m.scale(unit.width() * scale, unit.height() * scale);

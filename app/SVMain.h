@@ -14,6 +14,7 @@
 //   SVMainCommands.cpp  the operator's commands
 //   SVMainSetup.cpp     the countdown window, the setup dialog and what it
 //                       does to the running displays
+//   SVMainGraphics.cpp  the graphic list editor and the show-graphic window
 
 #include "app/SVErrorHandler.h"
 #include "app/core/CommandLine.h"
@@ -70,6 +71,7 @@ class TSnapshotWriter;
 namespace sv::app {
 
 class TSingleInst;
+class TfrmShowGraphic;
 
 // Starts a program detached; false when it could not be started.
 using ProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
@@ -242,6 +244,15 @@ public:
     // The results command hands its window over when it creates it.
     void SetResultsWindow(QWidget *window) { m_resultsWindow = window; }
 
+    // ---- Graphics (SVMainGraphics.cpp) --------------------------------------
+    // "Graphic List": the editor, modally; OK restarts every display's cycle.
+    void btnGraphicListClick();
+    // "Show Graphic": the one show-graphic window, created when needed.
+    void btnShowGraphicClick();
+    TfrmShowGraphic *ShowGraphicWindow() const;
+    // Where the graphic list editor writes DisplayList.txt.
+    QString GraphicListPath() const;
+
     // ---- Controls, by their design names -------------------------------------
     QTabWidget *Ribbon = nullptr;
     QToolButton *btnTimer = nullptr;
@@ -391,6 +402,7 @@ private:
     void ReadOptionsAfterSetup();
     void SetFeedBoards();
 
+    QPointer<TfrmShowGraphic> m_showGraphic;
     // Ribbon commands whose windows are not part of the program yet.
     QList<QWidget *> m_unavailable;
 };

@@ -4,6 +4,7 @@
 #include "app/SVMain.h"
 
 #include "app/AboutBox.h"
+#include "app/graphics/ShowGraphic.h"
 #include "app/ui/MessageBox.h"
 #include "db/TableCursor.h"
 #include "display/Display.h"
@@ -233,8 +234,10 @@ void TfrmSGMain::ShowDisplaysInFront()
 
 void TfrmSGMain::BringControlWindowsToFront()
 {
-    // The results and show-graphic windows come first once they are part of
-    // the program; the countdown window, when open, comes last.
+    // The results window comes first once it is part of the program, then
+    // the show-graphic window; the countdown window, when open, comes last.
+    if (m_showGraphic && !m_showGraphic->isMinimized())
+        m_showGraphic->raise();
     if (isMinimized())
         showNormal();
     raise();

@@ -325,7 +325,7 @@ void TfrmSGMain::BuildRibbon()
     btnManageServers = findChild<QToolButton *>(QStringLiteral("btnManageServers"));
 
     // Their windows are not part of the program yet.
-    m_unavailable = {btnResults, btnShowGraphic, btnGraphicList};
+    m_unavailable = {btnResults};
     for (QWidget *w : std::as_const(m_unavailable))
         w->setEnabled(false);
 }
@@ -423,6 +423,8 @@ void TfrmSGMain::ConnectControls()
     connect(chkThreaded, &QCheckBox::clicked, this, &TfrmSGMain::chkThreadedClick);
     connect(chkColorMode, &QCheckBox::toggled, this, &TfrmSGMain::chkColorModeClick);
     connect(btnRestartCycle, &QToolButton::clicked, this, &TfrmSGMain::btnRestartCycleClick);
+    connect(btnGraphicList, &QToolButton::clicked, this, &TfrmSGMain::btnGraphicListClick);
+    connect(btnShowGraphic, &QToolButton::clicked, this, &TfrmSGMain::btnShowGraphicClick);
     connect(actAbout, &QAction::triggered, this, &TfrmSGMain::btnAboutClick);
     connect(actCheckUpdates, &QAction::triggered, this, [this] { CheckForUpdates(false); });
     connect(btnManageServers, &QToolButton::clicked, this, &TfrmSGMain::btnManageServersClick);

@@ -3,6 +3,8 @@
 # simulator, makes a demo meet database (SQLite, in .demo/), registers it as
 # the Tallyra server in the demo's own settings folder, starts the simulator
 # posting scores into it, and runs Skyvane on it with the generator started.
+# The demo's logo pictures and their display list give the idle cycle that
+# the displays play while the generator is stopped.
 #   scripts/demo.sh            run until Ctrl+C (or until Skyvane is closed)
 #   scripts/demo.sh 60         run for 60 seconds, then both end by themselves
 # Options (after SECONDS, if given):
@@ -14,10 +16,12 @@
 #   --vault-screen    two arena screens: the vault (event 1) on the second,
 #                     every other event on the first
 #   --open-scoring    the judges' marks on the score panels (setting OpenScoring)
+#   --idle            start with the generator stopped: the idle cycle of
+#                     logos with transitions and the clock; Start brings scores
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-  echo "usage: scripts/demo.sh [SECONDS] [--one-at-a-time] [--meet N] [--vault-screen] [--open-scoring]" >&2
+  echo "usage: scripts/demo.sh [SECONDS] [--one-at-a-time] [--meet N] [--vault-screen] [--open-scoring] [--idle]" >&2
   exit 2
 }
 seconds=
@@ -30,12 +34,14 @@ one_at_a_time=false
 meet=1
 vault_screen=false
 open_scoring=0
+idle=false
 while [ $# -gt 0 ]; do
   case "$1" in
     --one-at-a-time) one_at_a_time=true ;;
     --meet) [ $# -ge 2 ] && [[ "$2" =~ ^[1-4]$ ]] || usage; meet=$2; shift ;;
     --vault-screen) vault_screen=true ;;
     --open-scoring) open_scoring=1 ;;
+    --idle) idle=true ;;
     *) usage ;;
   esac
   shift
@@ -101,8 +107,22 @@ set_option Ev1Monitor "$([ "$vault_screen" = true ] && echo 2 || echo 1)"
 for n in 2 3 4 5 6; do set_option "Ev${n}Monitor" 1; done
 set_option OpenScoring "$open_scoring"
 
+# The idle cycle's pictures, drawn afresh each time; their list (in the
+# demo's settings folder, where Skyvane looks for it) is kept once it exists,
+# so changes made with "Graphic List" last.
+if [ -f "$settings/DisplayList.txt" ]; then
+  "$bin/meetsim" logos "$demo/logos" >/dev/null
+else
+  "$bin/meetsim" logos "$demo/logos" --list "$settings/DisplayList.txt" >/dev/null
+fi
+
 sim_args=(live "$db" --pace 1.5 --meet "$meet")
-app_args=(--settings-dir "$settings" --windowed --start)
+start=(--start)
+if [ "$idle" = true ]; then
+  start=()
+  echo "Generator stopped: the displays play the idle cycle; press Start in the main window for the scores"
+fi
+app_args=(--settings-dir "$settings" --windowed "${start[@]}")
 
 # Without a screen (a server, CI) Qt draws off screen, and the display
 # windows are written as pictures once a second instead.
@@ -114,7 +134,7 @@ if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
   # One full-HD arena screen, or two beside the operator's with --vault-screen.
   monitors=1920x1080+0+0
   [ "$vault_screen" = true ] && monitors=1920x1080+0+0,1920x1080+1920+0,1920x1080+3840+0
-  app_args=(--settings-dir "$settings" --start --monitors "$monitors" --snapshot-dir "$demo/snapshots")
+  app_args=(--settings-dir "$settings" "${start[@]}" --monitors "$monitors" --snapshot-dir "$demo/snapshots")
   echo "No screen: the display windows are written to .demo/snapshots/display-N.png every second"
 fi
 if [ -n "$seconds" ]; then

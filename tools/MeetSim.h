@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -181,5 +182,25 @@ struct BulkSummary
 // consumer 2 (a feed that kept up until some point and has a backlog of the
 // newest rows). Needs a database made by fillMeetDatabase or the like.
 BulkSummary appendBulkScores(sv::db::Connection &connection, const BulkOptions &options);
+
+// ---------------------------------------------------------------------------
+// Demo pictures
+
+// A picture of the idle cycle and the seconds it shows for.
+struct DemoLogo
+{
+    QString path;
+    int seconds = 7;
+};
+
+// Draws the demo's logo pictures into `folder` (created when needed): a 4:3
+// PNG on white, a square JPEG on navy, a 16:9 SVG and a wide PNG banner on
+// maroon, so each shows its own edge colour beside it on a wide screen.
+// Needs a QGuiApplication (text is drawn). Throws std::runtime_error when a
+// file cannot be written.
+QList<DemoLogo> writeDemoLogos(const QString &folder);
+
+// The display list of those pictures, one "path, seconds" line each.
+void writeDemoDisplayList(const QString &listPath, const QList<DemoLogo> &logos);
 
 } // namespace sv::meetsim

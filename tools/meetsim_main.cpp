@@ -2,6 +2,7 @@
 //   meetsim create ADDRESS [--seed N]
 //   meetsim live ADDRESS [--pace SECONDS] [--for SECONDS] [--meet ID] [--seed N] [--verbose]
 //   meetsim bulk ADDRESS --rows N [--consumed FRACTION]
+//   meetsim logos FOLDER [--list FILE]
 // Exit codes: 0 done, 1 failed, 2 bad command line.
 
 #include "tools/MeetSim.h"
@@ -11,6 +12,7 @@
 #include "db/DbError.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMap>
 #include <QStringList>
 
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -32,6 +35,7 @@ const char kUsage[] =
     "usage: meetsim create ADDRESS [--seed N]\n"
     "       meetsim live ADDRESS [--pace SECONDS] [--for SECONDS] [--meet ID] [--seed N] [--verbose]\n"
     "       meetsim bulk ADDRESS --rows N [--consumed FRACTION]\n"
+    "       meetsim logos FOLDER [--list FILE]\n"
     "\n"
     "ADDRESS is an SQLite file (a path, or a name ending in .sqlite or .db) or a\n"
     "PostgreSQL server host[:port][#database].\n"
@@ -40,7 +44,9 @@ const char kUsage[] =
     "          seconds (default 2) until the meet is over, --for seconds have passed\n"
     "          or it is interrupted; --seed must match the one given to create\n"
     "  bulk    appends N score-queue rows; the oldest FRACTION (default 0) of them\n"
-    "          are marked consumed by Skyvane\n";
+    "          are marked consumed by Skyvane\n"
+    "  logos   draws the demo's logo pictures (PNG, JPEG, SVG) into FOLDER and, with\n"
+    "          --list, writes a display list of them to FILE\n";
 
 void printLine(FILE *to, const QString &line)
 {
@@ -67,6 +73,7 @@ CommandLine parse(const QStringList &args)
         {"create", {"--seed"}},
         {"live", {"--pace", "--for", "--meet", "--seed"}},
         {"bulk", {"--rows", "--consumed"}},
+        {"logos", {"--list"}},
     };
     static const QMap<QString, QStringList> flags = {{"live", {"--verbose"}}};
 
@@ -93,7 +100,7 @@ CommandLine parse(const QStringList &args)
         }
     }
     if (cl.address.trimmed().isEmpty())
-        throw UsageError{"no database address given"};
+        throw UsageError{cl.command == QLatin1String("logos") ? "no folder given" : "no database address given"};
     if (cl.command == QLatin1String("bulk") && !cl.options.contains("--rows"))
         throw UsageError{"bulk needs --rows N"};
     return cl;
@@ -132,6 +139,16 @@ qint64 whole(const CommandLine &cl, const QString &option, qint64 otherwise, qin
 int run(const CommandLine &cl)
 {
     namespace ms = sv::meetsim;
+    if (cl.command == QLatin1String("logos")) {
+        const QList<ms::DemoLogo> logos = ms::writeDemoLogos(cl.address.trimmed());
+        for (const ms::DemoLogo &logo : logos)
+            printLine(stdout, QStringLiteral("wrote %1").arg(logo.path));
+        if (cl.options.contains("--list")) {
+            ms::writeDemoDisplayList(cl.options["--list"], logos);
+            printLine(stdout, QStringLiteral("wrote the display list %1").arg(cl.options["--list"]));
+        }
+        return 0;
+    }
     const sv::db::Address address = sv::db::Address::parse(cl.address);
     const QString where = cl.address.trimmed();
 
@@ -196,8 +213,14 @@ int run(const CommandLine &cl)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    // Drawing the logos' text needs the GUI side of Qt; without a screen it
+    // draws off screen.
+    const bool drawing = argc > 1 && qstrcmp(argv[1], "logos") == 0;
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(drawing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    const QStringList args = app->arguments().mid(1);
     if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")
                             || args.first() == QLatin1String("help"))) {
         std::fputs(kUsage, stdout);

@@ -9,8 +9,10 @@
 //  - on this thread, as the player does without "Threaded?";
 //  - on a worker thread with this thread waiting for the result, as the
 //    player does with "Threaded?" (the hand-over included).
-// Prints a Markdown table per family (median and worst ms per frame), the
-// slowest styles, and the one-off cost of the first frame. Then it plays a few styles in a real player paced by the
+// Prints a Markdown table per family (median and worst ms per frame, and its
+// slowest style), the slowest styles overall, and the one-off cost of the
+// first frame. "Slowest" goes by the rendering thread's processor time, which
+// a machine shared with other work disturbs far less than the wall clock. Then it plays a few styles in a real player paced by the
 // system clock at 60 Hz and reports frames shown and dropped.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -246,8 +248,8 @@ int main(int argc, char **argv)
     QString rule = QStringLiteral("|---|---:|");
     for (const QSize &size : o.sizes) {
         const QString s = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        header += QStringLiteral(" %1 median | worst | CPU median | threaded median | threaded worst |").arg(s);
-        rule += QStringLiteral("---:|---:|---:|---:|---:|");
+        header += QStringLiteral(" %1 median | worst | CPU median | threaded median | threaded worst | slowest style (CPU ms) |").arg(s);
+        rule += QStringLiteral("---:|---:|---:|---:|---:|---|");
     }
     std::printf("%s\n%s\n", qPrintable(header), qPrintable(rule));
     const TransitionFamily families[] = {TransitionFamily::Fade,     TransitionFamily::Wipe,  TransitionFamily::Slide,
@@ -259,9 +261,12 @@ int main(int argc, char **argv)
         for (const QSize &size : o.sizes) {
             std::vector<double> localMedians, cpuMedians, threadedMedians;
             double localWorst = 0, threadedWorst = 0;
+            const StyleResult *slowest = nullptr;
             for (const StyleResult &r : resultsAt(size)) {
                 if (transitionStyle(r.style).family != fam)
                     continue;
+                if (!slowest || r.cpu.median > slowest->cpu.median)
+                    slowest = &r;
                 localMedians.push_back(r.local.median);
                 cpuMedians.push_back(r.cpu.median);
                 threadedMedians.push_back(r.threaded.median);
@@ -269,9 +274,13 @@ int main(int argc, char **argv)
                 threadedWorst = std::max(threadedWorst, r.threaded.worst);
             }
             count = int(localMedians.size());
-            line += QStringLiteral(" %1 | %2 | %3 | %4 | %5 |")
+            const QString slowestText = slowest ? QStringLiteral("%1 %2 (%3)")
+                                                      .arg(slowest->style)
+                                                      .arg(transitionStyle(slowest->style).name, ms(slowest->cpu.median))
+                                                : QString();
+            line += QStringLiteral(" %1 | %2 | %3 | %4 | %5 | %6 |")
                         .arg(ms(statsOf(localMedians).median), ms(localWorst), ms(statsOf(cpuMedians).median),
-                             ms(statsOf(threadedMedians).median), ms(threadedWorst));
+                             ms(statsOf(threadedMedians).median), ms(threadedWorst), slowestText);
         }
         std::printf("| %s | %d |%s\n", qPrintable(transitionFamilyName(fam)), count, qPrintable(line));
     }
@@ -279,8 +288,8 @@ int main(int argc, char **argv)
     for (const QSize &size : o.sizes) {
         std::vector<StyleResult> sorted = resultsAt(size);
         std::sort(sorted.begin(), sorted.end(),
-                  [](const StyleResult &a, const StyleResult &b) { return a.local.median > b.local.median; });
-        std::printf("\nSlowest styles at %dx%d:\n\n| Style | Family | median | worst | CPU median | threaded median | first frame |\n"
+                  [](const StyleResult &a, const StyleResult &b) { return a.cpu.median > b.cpu.median; });
+        std::printf("\nSlowest styles at %dx%d (by CPU median):\n\n| Style | Family | median | worst | CPU median | threaded median | first frame |\n"
                     "|---|---|---:|---:|---:|---:|---:|\n",
                     size.width(), size.height());
         for (std::size_t i = 0; i < std::min<std::size_t>(8, sorted.size()); ++i) {
@@ -305,7 +314,7 @@ int main(int argc, char **argv)
         if (styles.isEmpty()) {
             std::vector<StyleResult> sorted = resultsAt(size);
             std::sort(sorted.begin(), sorted.end(),
-                      [](const StyleResult &a, const StyleResult &b) { return a.local.median > b.local.median; });
+                      [](const StyleResult &a, const StyleResult &b) { return a.cpu.median > b.cpu.median; });
             styles << kRevealFromLeft;
             for (std::size_t i = 0; i < std::min<std::size_t>(3, sorted.size()); ++i)
                 styles << sorted[i].style;

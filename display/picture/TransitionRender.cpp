@@ -833,8 +833,25 @@ void renderStrips(const Frames &fr, const StripParams &p, double e)
     const double span = std::clamp(p.span, 1e-3, 1.0);
     const bool byMask = cols > 16 && !movesPixels(p.cell);
 
-    std::vector<Cell> band;
     std::vector<Px> mask(std::size_t(fr.w), 0u);
+    if (byMask && p.cell == StripParams::Cell::Appear) {
+        // Whole cells at once (random blocks): a band's mask comes straight
+        // from the cells' progress, with no runs to build. Fine grids have
+        // tens of thousands of cells.
+        for (int j = 0; j < rows; ++j) {
+            const int y0 = g.ys[std::size_t(j)], y1 = g.ys[std::size_t(j) + 1];
+            for (int i = 0; i < cols; ++i) {
+                const double l = std::clamp((e - delay[std::size_t(j) * cols + i] * (1.0 - span)) / span, 0.0, 1.0);
+                std::fill(mask.begin() + g.xs[std::size_t(i)], mask.begin() + g.xs[std::size_t(i) + 1],
+                          l >= 0.5 ? ~0u : 0u);
+            }
+            for (int y = y0; y < y1; ++y)
+                selectRun(fr.outRow(y), fr.fromRow(y), fr.toRow(y), mask.data(), fr.w);
+        }
+        return;
+    }
+
+    std::vector<Cell> band;
     SegList segs;
     for (int j = 0; j < rows; ++j) {
         const int y0 = g.ys[std::size_t(j)], y1 = g.ys[std::size_t(j) + 1];
@@ -1172,7 +1189,13 @@ void renderIris(const Frames &fr, const IrisParams &p, double e)
     const QPointF anchor = anchorPoint(p.anchor, fr.w, fr.h);
     const double iso = std::max(1.0, std::min(fr.w, fr.h) / 2.0);
     const QSizeF unit = stretched ? QSizeF(fr.w / 2.0, fr.h / 2.0) : QSizeF(iso, iso);
-    const double scale = coverScale(shape, anchor, unit, fr.w, fr.h) * (p.closing ? 1.0 - e : e);
+    // The cover scale takes a few hundred rays against every edge of the
+    // shape and is the same for every frame of a transition: worked out once.
+    using CoverKey = std::tuple<int, int, int, int>;
+    static SharedCache<CoverKey, double> covers;
+    const double cover = *covers.get({int(p.shape), int(p.anchor), fr.w, fr.h},
+                                     [&] { return coverScale(shape, anchor, unit, fr.w, fr.h); });
+    const double scale = cover * (p.closing ? 1.0 - e : e);
     QTransform m;
     m.translate(anchor.x(), anchor.y());
     m.scale(unit.width() * scale, unit.height() * scale);

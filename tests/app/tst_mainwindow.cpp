@@ -174,7 +174,9 @@ private slots:
         QVERIFY(w->btnManageServers->isEnabled());
         QVERIFY(w->btnTimer->isEnabled());
         QVERIFY(w->btnSetup->isEnabled());
-        for (const char *later : {"btnResults", "btnShowGraphic", "btnGraphicList"})
+        QVERIFY(w->btnShowGraphic->isEnabled());
+        QVERIFY(w->btnGraphicList->isEnabled());
+        for (const char *later : {"btnResults"})
             QVERIFY2(!w->findChild<QToolButton *>(later)->isEnabled(), later);
     }
 

@@ -9,6 +9,7 @@
 #include "display/Display.h"
 #include "display/meetmode/MeetMode.h"
 #include "feed/ScoreFeed.h"
+#include "tools/MeetSim.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,6 +87,60 @@ private slots:
         w->chkColorMode->setChecked(false);
         for (TfrmDisplay *d : w->DisplaysInUse())
             QVERIFY(!d->frmMeetMode->ColorMode());
+        w->btnScoreStop->click();
+    }
+    // A session box emptied between two runs leaves the board's title as it
+    // was; colour mode paints fed scores by the event's default ranges.
+    void emptySessionKeepsTitleAndColourModePaintsFedScores()
+    {
+        AppWorld world;
+        world.createDatabase();
+        world.registerServer({}, world.sqlitePath());
+        auto w = world.open();
+        QVERIFY(!w->StartupFailed());
+        TfrmDisplay *d = w->DisplaysInUse().value(0);
+        QVERIFY(d);
+
+        choose(*w, "cboSession1", "1");
+        const QString title = w->SessionGroupTitle(1);
+        QVERIFY(title.startsWith(QStringLiteral("1 - ")));
+        w->btnScoreStart->click();
+        QCOMPARE(boardText(d, "lblTitle"), title);
+        w->btnScoreStop->click();
+
+        w->findChild<QComboBox *>("cboSession1")->setCurrentIndex(-1);
+        QVERIFY(w->sessions(1).primary.isEmpty());
+        w->chkColorMode->setChecked(true);
+        w->btnScoreStart->click();
+        QCOMPARE(boardText(d, "lblTitle"), title);
+
+        // Older than anything the simulator queued, so these two come first.
+        auto db = world.connect();
+        const QDateTime past(QDate(2001, 1, 1), QTime(9, 0));
+        for (const auto &[event, score] : {std::pair{1, 14.85}, std::pair{2, 0.5}}) {
+            sv::meetsim::QueueScore q;
+            q.meetId = w->meetId();
+            q.eventId = w->eventGroup(1).eventId;
+            q.event = event;
+            q.session = QStringLiteral("1");
+            q.num = 900 + event;
+            q.firstName = QStringLiteral("Ann");
+            q.lastName = QStringLiteral("Lee");
+            q.score = score;
+            q.start = 5.0;
+            sv::meetsim::appendQueueScore(*db, q, past.addSecs(event));
+        }
+        w->feed()->feedTick();
+        const auto *s1 = d->frmMeetMode->findChild<QLabel *>("lblScore1");
+        const auto *s2 = d->frmMeetMode->findChild<QLabel *>("lblScore2");
+        QCOMPARE(boardText(d, "lblNum1"), QStringLiteral("901"));
+        QVERIFY(s1->text().isEmpty());
+        QVERIFY(s1->autoFillBackground());
+        const sv::BgrColor c1 = w->ColorMode(1).colors[0];
+        QCOMPARE(s1->palette().color(QPalette::Window), QColor(c1.red(), c1.green(), c1.blue()));
+        QCOMPARE(boardText(d, "lblNum2"), QStringLiteral("902"));
+        const sv::BgrColor bg = d->frmMeetMode->BackgroundColor();
+        QCOMPARE(s2->palette().color(QPalette::Window), QColor(bg.red(), bg.green(), bg.blue()));
         w->btnScoreStop->click();
     }
 };

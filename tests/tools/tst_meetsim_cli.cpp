@@ -65,6 +65,7 @@ private slots:
     void liveStopsAfterItsTime();
     void liveEndsCleanlyOnTerminate();
     void bulkReportsRowsAndConsumed();
+    void logosWritesPicturesAndTheirList();
     void failures_data();
     void failures();
 
@@ -160,6 +161,25 @@ void TestMeetSimCli::bulkReportsRowsAndConsumed()
     QCOMPARE(count(file, "select count(*) from QueueDone where AppID = 2"), 500);
 }
 
+void TestMeetSimCli::logosWritesPicturesAndTheirList()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("logos"));
+    const QString list = m_dir.filePath(QStringLiteral("settings/DisplayList.txt"));
+    const Result r = run({"logos", folder, "--list", list});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.size(), 5);
+    QCOMPARE(r.out.last(), QStringLiteral("wrote the display list %1").arg(list));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList entries = lines(file.readAll());
+    QCOMPARE(entries.size(), 4);
+    for (const QString &entry : entries) {
+        const QString path = entry.section(QLatin1Char(','), 0, 0);
+        QVERIFY2(QFileInfo(path).isFile() && QFileInfo(path).size() > 0, qPrintable(entry));
+        QVERIFY2(QFileInfo(path).absolutePath() == QDir(folder).absolutePath(), qPrintable(entry));
+    }
+}
+
 void TestMeetSimCli::failures_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -169,6 +189,7 @@ void TestMeetSimCli::failures_data()
     QTest::newRow("no command") << QStringList() << 2 << "no command given";
     QTest::newRow("unknown command") << QStringList({"replay", db}) << 2 << "unknown command 'replay'";
     QTest::newRow("no address") << QStringList({"create"}) << 2 << "no database address";
+    QTest::newRow("logos without a folder") << QStringList({"logos"}) << 2 << "no folder given";
     QTest::newRow("bulk without rows") << QStringList({"bulk", db}) << 2 << "bulk needs --rows";
     QTest::newRow("pace not a number") << QStringList({"live", db, "--pace", "fast"}) << 2 << "--pace";
     QTest::newRow("fraction out of range") << QStringList({"bulk", db, "--rows", "5", "--consumed", "2"}) << 2 << "--consumed";

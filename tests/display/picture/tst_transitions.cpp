@@ -348,6 +348,43 @@ private slots:
         QVERIFY(isNewAt(img, 9, 9)); // row 1, column 1: even again
     }
 
+    void randomBlocksTurnWholeCells_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cellPx"); // 960 wide: 240, 120, 60, 30 columns
+        QTest::newRow("fine") << "Random blocks, fine" << 4;
+        QTest::newRow("small") << "Random blocks, small" << 8;
+        QTest::newRow("large") << "Random blocks, large" << 32;
+    }
+    void randomBlocksTurnWholeCells()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, cellPx);
+        const QSize size(960, 544);
+        const QImage from = oldPicture(size), to = newPicture(size);
+        const int style = styleNumber(qPrintable(name));
+        double previous = -1;
+        for (double progress : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const QImage img = frame(style, progress, from, to);
+            int newCells = 0, cells = 0;
+            for (int y0 = 0; y0 + cellPx <= size.height(); y0 += cellPx) {
+                for (int x0 = 0; x0 < size.width(); x0 += cellPx) {
+                    const bool isNew = img.pixel(x0, y0) == to.pixel(x0, y0);
+                    for (int y = y0; y < y0 + cellPx; ++y)
+                        for (int x = x0; x < x0 + cellPx; ++x)
+                            if (img.pixel(x, y) != (isNew ? to : from).pixel(x, y))
+                                QFAIL(qPrintable(QStringLiteral("cell at %1,%2 is mixed at %3").arg(x0).arg(y0).arg(progress)));
+                    newCells += isNew;
+                    ++cells;
+                }
+            }
+            const double share = double(newCells) / cells;
+            QVERIFY2(std::abs(share - progress) <= 0.05, qPrintable(QStringLiteral("%1 at %2").arg(share).arg(progress)));
+            QVERIFY(share >= previous);
+            previous = share;
+        }
+    }
+
     void irisGrowsFromTheCentre()
     {
         const QImage img = frame(styleNumber("Circle out"), 0.4);

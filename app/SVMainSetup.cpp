@@ -79,11 +79,8 @@ void TfrmSGMain::btnTimerClick()
         return;
     }
     QList<sv::display::CountdownDisplay *> displays;
-    for (TfrmDisplay *d : DisplaysInUse()) {
-        // A display window that cannot show a countdown is left out.
-        if (auto *countdown = dynamic_cast<sv::display::CountdownDisplay *>(d))
-            displays << countdown;
-    }
+    for (TfrmDisplay *d : DisplaysInUse())
+        displays << d;
     sv::display::TfrmCountdown dlg(*m_settings, m_clock, displays, nullptr, this);
     m_countdownWindow = &dlg;
     dlg.exec();

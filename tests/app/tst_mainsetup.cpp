@@ -140,6 +140,24 @@ void TestMainSetup::timerOpensTheCountdownWindow()
             QCOMPARE(c.currentSetup().minutes, 7);
             QCOMPARE(c.currentSetup().timerMessage, u"Warm-up"_s);
             c.findChild<QSpinBox *>(u"EditSeconds1"_s)->setValue(30);
+
+            // Start puts the countdown on every display in use, in front of
+            // everything else; Stop gives the displays back.
+            c.findChild<QPushButton *>(u"btnStart"_s)->click();
+            const QList<sv::display::TfrmDisplay *> displays = w->DisplaysInUse();
+            QVERIFY(!displays.isEmpty());
+            for (sv::display::TfrmDisplay *d : displays) {
+                QVERIFY(d->BoardShowing());
+                QVERIFY(d->Panel2->isVisible());
+                QVERIFY(!d->Panel1->isVisible());
+                QVERIFY(!d->pnlDisplay->isVisible());
+                QCOMPARE(d->lblMessage->text(), u"Warm-up"_s);
+            }
+            c.findChild<QPushButton *>(u"btnStop"_s)->click();
+            for (sv::display::TfrmDisplay *d : displays) {
+                QVERIFY(!d->BoardShowing());
+                QVERIFY(d->Panel1->isVisible());
+            }
             c.findChild<QPushButton *>(u"btnClose"_s)->click();
         },
         &ran);

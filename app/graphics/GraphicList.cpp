@@ -1,5 +1,6 @@
 #include "app/graphics/GraphicList.h"
 
+#include "app/graphics/DialogHeader.h"
 #include "app/graphics/GraphicFiles.h"
 #include "app/ui/MessageBox.h"
 
@@ -154,20 +155,7 @@ TfrmGraphicList::TfrmGraphicList(const QList<DisplayListEntry> &entries, const Q
     setModal(true);
 
     // Header: the title and a Help button that does nothing yet.
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("pnlHeader"));
-    header->setGeometry(0, 0, kWidth, 55);
-    header->setAutoFillBackground(true);
-    QPalette hp = header->palette();
-    hp.setColor(QPalette::Window, Qt::white);
-    header->setPalette(hp);
-    lblHeader = new QLabel(kCaption, header);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    QFont hf = lblHeader->font();
-    hf.setBold(true);
-    hf.setPixelSize(16);
-    lblHeader->setFont(hf);
-    lblHeader->setGeometry(12, 0, 400, 55);
+    QWidget *header = makeDialogHeader(this, kCaption, 55, 400, &lblHeader);
     btnHelp = button(header, "btnHelp", QStringLiteral("Help"), QRect(kWidth - 98, 15, 90, 25));
 
     m_model->setEntries(entries);

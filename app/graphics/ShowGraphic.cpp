@@ -1,5 +1,6 @@
 #include "app/graphics/ShowGraphic.h"
 
+#include "app/graphics/DialogHeader.h"
 #include "app/graphics/GraphicFiles.h"
 #include "app/ui/MessageBox.h"
 
@@ -59,20 +60,7 @@ TfrmShowGraphic::TfrmShowGraphic(QList<GraphicTarget> targets, const QString &fo
     setFixedSize(kWidth, kHeight);
     setModal(false);
 
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("pnlHeader"));
-    header->setGeometry(0, 0, kWidth, 59);
-    header->setAutoFillBackground(true);
-    QPalette hp = header->palette();
-    hp.setColor(QPalette::Window, Qt::white);
-    header->setPalette(hp);
-    lblHeader = new QLabel(kCaption, header);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    QFont hf = lblHeader->font();
-    hf.setBold(true);
-    hf.setPixelSize(16);
-    lblHeader->setFont(hf);
-    lblHeader->setGeometry(12, 0, 200, 59);
+    QWidget *header = makeDialogHeader(this, kCaption, 59, 200, &lblHeader);
     btnHelp = new QPushButton(QStringLiteral("Help"), header);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     btnHelp->setGeometry(kWidth - 206, 17, 90, 25);

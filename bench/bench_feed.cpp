@@ -62,13 +62,15 @@ Timing measure(const std::function<double()> &once, const Options &o)
     return {ms[ms.size() / 2], int(ms.size())};
 }
 
-double timeSelect(db::Connection &c, const QString &sql, qint64 *rows = nullptr)
+// keepRows as Connection::select: -1 converts every row, 1 is what the feed
+// does (the oldest row, the rest only counted).
+double timeSelect(db::Connection &c, const QString &sql, qint64 *rows = nullptr, int keepRows = -1)
 {
     QElapsedTimer t;
     t.start();
-    const db::ResultSet rs = c.select(sql);
+    const db::ResultSet rs = c.select(sql, {}, keepRows);
     if (rows)
-        *rows = qint64(rs.rows.size());
+        *rows = rs.totalRows;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -215,12 +217,14 @@ void benchEngine(const db::Address &base, const Options &o, QTextStream &out, QL
             qint64 rows = 0;
             timeSelect(*c, sql, &rows); // warm the cache once
             const Timing ours = measure([&] { return timeSelect(*c, sql); }, o);
+            const Timing first = measure([&] { return timeSelect(*c, sql, nullptr, 1); }, o);
             const Timing client = measure([&] { return timeClient(a, sql); }, o);
             if (form == feed::SelectionForm::NotExists)
-                notExistsMs = ours.medianMs;
+                notExistsMs = first.medianMs;
             out << "| " << (a.engine == db::Engine::Sqlite ? "SQLite" : "PostgreSQL") << " | " << n << " | "
                 << (form == feed::SelectionForm::NotExists ? "not exists" : "not in") << " | " << rows << " | "
-                << fmt(ours.medianMs) << " (" << ours.runs << ") | " << fmt(client.medianMs) << " (" << client.runs << ") |\n";
+                << fmt(ours.medianMs) << " (" << ours.runs << ") | " << fmt(first.medianMs) << " (" << first.runs << ") | "
+                << fmt(client.medianMs) << " (" << client.runs << ") |\n";
             out.flush();
         }
         TickRow tr{a.engine == db::Engine::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"), n, {}, 0, notExistsMs};
@@ -262,8 +266,9 @@ int main(int argc, char **argv)
         }
     }
     QTextStream out(stdout);
-    out << "| Engine | Queue rows | Line 6 | Rows selected | Skyvane, median ms (runs) | Engine's client, median ms (runs) |\n"
-        << "|---|---|---|---|---|---|\n";
+    out << "| Engine | Queue rows | Line 6 | Rows selected | All rows converted, median ms (runs) | "
+           "First row kept, median ms (runs) | Engine's client, median ms (runs) |\n"
+        << "|---|---|---|---|---|---|---|\n";
     QList<TickRow> ticks;
     try {
         if (!o.sqliteDir.isEmpty())

@@ -46,6 +46,7 @@ ScoreCycleResult ScoreCycle::step()
                     continue;
                 sv::db::Query q(*db);
                 q.setLines(sv::feed::SelectionQuery(*selection, g, n));
+                q.setKeepRows(1); // only the oldest row is compared
                 q.open();
                 if (!q.eof()) {
                     const QDateTime dt = q.asDateTime(QStringLiteral("DT"));
@@ -81,6 +82,7 @@ ScoreCycleResult ScoreCycle::step()
     r.eventGroup = m_host.EventGroup(chosenGroup);
     sv::db::Query queue(*db);
     queue.setLines(sv::feed::SelectionQuery(*selection, chosenGroup, chosenEvent));
+    queue.setKeepRows(1); // the row taken, and how many wait behind it
     queue.open();
     if (queue.eof()) {
         // 5. Gone since the search (taken by another consumer, or deleted).

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -232,6 +233,16 @@ sv::update::UpdateCheckSetup TfrmSGMain::UpdateSetup()
 
 void TfrmSGMain::CheckForUpdates(bool silent)
 {
+    // The fetch keeps the window answering (a venue's network may stall for
+    // the whole time-out), so the command waits until this check is over.
+    if (m_updateCheckRunning)
+        return;
+    m_updateCheckRunning = true;
+    actCheckUpdates->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        m_updateCheckRunning = false;
+        actCheckUpdates->setEnabled(true);
+    });
     sv::update::CheckForUpdates(UpdateSetup(), silent);
 }
 

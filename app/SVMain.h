@@ -361,6 +361,7 @@ private:
 
     bool m_startupFailed = false;
     bool m_updateCheckDue = false;
+    bool m_updateCheckRunning = false;
     bool m_chromaOn = false;
     bool m_shown = false;
     bool m_closed = false;

@@ -62,7 +62,10 @@ UpdateOutcome CheckForUpdates(const UpdateCheckSetup &setup, bool silent)
 
     // 1-2: the information file, without a progress window.
     const Downloader::Result info =
-        downloader.download(UpdateFileAddress(folderAddress, QString::fromLatin1(kInfoFileName)), temp);
+        downloader.download(UpdateFileAddress(folderAddress, QString::fromLatin1(kInfoFileName)), temp, true);
+    // Closed while the information was on its way: nothing more to offer.
+    if (setup.owner && !setup.owner->isVisible())
+        return UpdateOutcome::Cancelled;
     if (!info.ok) {
         qWarning("Update information not fetched: %s", qPrintable(info.error));
         if (!silent)

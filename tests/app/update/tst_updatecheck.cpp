@@ -105,6 +105,7 @@ private slots:
         m_settings = std::make_unique<sv::Settings>(m_dir->filePath(QStringLiteral("settings")));
         m_settings->write(sv::setting::UpdateFolderAddress, m_server->address(kFolder));
         m_owner = std::make_unique<QWidget>();
+        m_owner->show(); // the main window, open while it checks
         m_steps.clear();
         m_chosenFolder.clear();
         // Boxes are answered with their default and recorded, never shown.
@@ -182,6 +183,18 @@ private slots:
         QCOMPARE(d.commandLinks, (QStringList{"Download and Update", "Download Only"}));
         QCOMPARE(m_server->requests().size(), 1);
         QVERIFY(m_steps.isEmpty());
+        QVERIFY(MessageBox::history().isEmpty());
+    }
+
+    // The window was closed while the information was on its way: nothing is
+    // offered to a program that is ending.
+    void closedWhileFetching()
+    {
+        offer(inf("5.15", "SkyvaneSetup.exe"));
+        m_owner->hide();
+        QCOMPARE(CheckForUpdates(setup(), true), UpdateOutcome::Cancelled);
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(TaskDialog::history().isEmpty());
         QVERIFY(MessageBox::history().isEmpty());
     }
 

@@ -439,6 +439,38 @@ private slots:
         QCOMPARE(world.startCount, 0); // no restart of the program itself
     }
 
+    // While the information file is on its way the window keeps answering;
+    // "Check for Updates" waits for the running check instead of starting a
+    // second one inside it.
+    void mainWindowChecksOnceAtATime()
+    {
+        AppWorld world;
+        world.createDatabase();
+        world.registerServer({}, world.sqlitePath());
+        world.settings().write(sv::setting::UpdateFolderAddress, m_server->address(kFolder));
+        world.settings().write(sv::setting::NextVerCheck, QDate(2026, 12, 31)); // no start-up check
+        m_server->stallOn(kFolder + QStringLiteral("skyvaneupdate.inf"));
+        auto w = world.open();
+        QVERIFY(!w->StartupFailed());
+
+        bool checkedDuringFetch = false;
+        connect(m_server.get(), &LocalHttpServer::requestReceived, this, [&](const QString &) {
+            QTimer::singleShot(0, this, [&] {
+                checkedDuringFetch = true;
+                QVERIFY(!w->actCheckUpdates->isEnabled());
+                w->CheckForUpdates(false); // returns at once
+                QCOMPARE(m_server->requests().size(), 1);
+                world.clock.advanceMs(Downloader::kTimeoutMs);
+            });
+        });
+        w->actCheckUpdates->trigger();
+        QVERIFY(checkedDuringFetch);
+        QCOMPARE(m_server->requests().size(), 1);
+        // The stalled fetch failed once, and said so once.
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY(w->actCheckUpdates->isEnabled());
+    }
+
     // The weekly check runs silently after the window is shown: it fetches
     // the information file and, with nothing newer, says nothing.
     void startupCheckIsSilent()

@@ -112,6 +112,16 @@ void TfrmSGMain::DecideUpdateCheck()
 void TfrmSGMain::ReadOptions()
 {
     const sv::Settings &s = *m_settings;
+    ReadDisplayOptions();
+    for (int n = 1; n <= 6; ++n)
+        m_colorMode[size_t(n - 1)] = s.readColorMode(n);
+    // UsePrimary and Ev1Monitor ... Ev6Monitor go into the display plan.
+    m_plan = planDisplays(m_setup.monitors, s);
+}
+
+void TfrmSGMain::ReadDisplayOptions()
+{
+    const sv::Settings &s = *m_settings;
     m_displayAll = s.read(sv::setting::DisplayAll);
     m_openScoring = s.read(sv::setting::OpenScoring);
     m_useEventIcon = s.read(sv::setting::UseEventIcon);
@@ -119,10 +129,6 @@ void TfrmSGMain::ReadOptions()
     m_feed->setIntervalMax(s.read(sv::setting::IntervalMax));
     m_feed->setCycleRate(s.read(sv::setting::CycleRate));
     m_feed->setNameFormat(s.read(sv::setting::NameFormat));
-    for (int n = 1; n <= 6; ++n)
-        m_colorMode[size_t(n - 1)] = s.readColorMode(n);
-    // UsePrimary and Ev1Monitor ... Ev6Monitor go into the display plan.
-    m_plan = planDisplays(m_setup.monitors, s);
 }
 
 void TfrmSGMain::CreateDisplays()

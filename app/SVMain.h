@@ -401,6 +401,8 @@ private:
     QPointer<QWidget> m_countdownWindow;
     // SVMainSetup.cpp
     void ReadOptionsAfterSetup();
+    // The options both start-up and the setup dialog's close read.
+    void ReadDisplayOptions();
     void SetFeedBoards();
 
     QPointer<TfrmShowGraphic> m_showGraphic;

@@ -109,18 +109,13 @@ void TfrmSGMain::btnSetupClick()
 
 void TfrmSGMain::ReadOptionsAfterSetup()
 {
-    const sv::Settings &s = *m_settings;
-    m_displayAll = s.read(sv::setting::DisplayAll);
-    m_useEventIcon = s.read(sv::setting::UseEventIcon);
-    for (int n = 1; n <= kEventCount; ++n)
-        m_plan.EvMonitor[size_t(n - 1)] = clampEvMonitor(s.read(sv::setting::evMonitor(n)), m_plan.DisplayCount);
-    m_feed->setInterval(s.read(sv::setting::Interval));
-    m_feed->setIntervalMax(s.read(sv::setting::IntervalMax));
-    m_feed->setCycleRate(s.read(sv::setting::CycleRate));
-    m_openScoring = s.read(sv::setting::OpenScoring);
-    m_feed->setNameFormat(s.read(sv::setting::NameFormat));
+    ReadDisplayOptions();
+    // The running displays keep their plan: EvMonitor is only held inside it.
     // UsePrimary is read again only at the next start: the dialog has
     // already applied it to the running displays.
+    const sv::Settings &s = *m_settings;
+    for (int n = 1; n <= kEventCount; ++n)
+        m_plan.EvMonitor[size_t(n - 1)] = clampEvMonitor(s.read(sv::setting::evMonitor(n)), m_plan.DisplayCount);
 }
 
 void TfrmSGMain::ColorModeTableChanged(int event)

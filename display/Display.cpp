@@ -519,9 +519,8 @@ void TfrmDisplay::showIdleEntry(const IdleEntry &entry)
     Timer2->setInterval(qMax(1, entry.seconds) * 1000);
 }
 
-void TfrmDisplay::showClock(const QList<IdleEntry> &entries)
+void TfrmDisplay::showClock()
 {
-    Q_UNUSED(entries);
     const QDate today = m_clock.wallNow().date();
     const bool analog = m_host.AnalogChosen();
     if (analog) {
@@ -558,7 +557,7 @@ void TfrmDisplay::Timer2Timer()
         return;
     }
     if (m_host.ShowTimeChecked()) {
-        showClock(entries);
+        showClock();
         return;
     }
     Timer2->setInterval(kCycleBusyMs);

@@ -167,7 +167,7 @@ private:
     TScoreLayoutForm *showChosenLayout();
     void fillShownLayout(const ScoreCycleResult &taken);
     void showIdleEntry(const IdleEntry &entry);
-    void showClock(const QList<IdleEntry> &entries);
+    void showClock();
     QString dateText(bool hour24) const;
 
     std::array<TScoreLayoutForm *, 6> m_layouts{};

@@ -175,12 +175,10 @@ private slots:
         m_scratch = std::make_unique<svtest::ScratchDatabase>();
         sv::meetsim::createMeetDatabase(m_scratch->address());
         m_db = m_scratch->connect();
-        const auto rows = m_db->select("select m.MeetID, e.EventID from Meets m, Events e "
-                                       "where e.EventID = m.Def_EventID and e.NumEvents = 4 order by m.MeetID")
-                              .rows;
-        QVERIFY(!rows.empty());
-        m_meetId = rows[0].at(0).toInt();
-        m_eventId = rows[0].at(1).toInt();
+        const svtest::MeetAndEvents meet = svtest::firstFourEventMeet(*m_db);
+        QVERIFY(meet.meetId != 0);
+        m_meetId = meet.meetId;
+        m_eventId = meet.eventId;
     }
 
     void init()

@@ -66,4 +66,14 @@ std::unique_ptr<sv::db::Connection> ScratchDatabase::connect() const
     return sv::db::Connection::open(m_address);
 }
 
+MeetAndEvents firstFourEventMeet(sv::db::Connection &db)
+{
+    const auto rows = db.select(QStringLiteral("select m.MeetID, e.EventID from Meets m, Events e "
+                                               "where e.EventID = m.Def_EventID and e.NumEvents = 4 order by m.MeetID"))
+                          .rows;
+    if (rows.empty())
+        return {};
+    return {rows[0].at(0).toInt(), rows[0].at(1).toInt()};
+}
+
 } // namespace svtest

@@ -40,4 +40,14 @@ private:
     sv::db::Address m_address;
 };
 
+// The simulator's first meet whose default event group has four events (the
+// feed and score-cycle tests run on it): its MeetID and that EventID, or
+// {0, 0} when the database has none.
+struct MeetAndEvents
+{
+    int meetId = 0;
+    int eventId = 0;
+};
+MeetAndEvents firstFourEventMeet(sv::db::Connection &db);
+
 } // namespace svtest

@@ -22,7 +22,7 @@
 // A taken row is consumed at once, whether or not it ever reaches a board.
 // A database error ends the tick where it happens and propagates to the
 // caller (from a timer: to the application's error handler). A slot whose
-// consumption failed keeps its copy and deadlines; the row stays in the
+// consumption failed keeps its copy and holds; the row stays in the
 // queue and is taken again once the slot is free.
 //
 // Wiring (main window): construct with the meet database connection, its

@@ -87,7 +87,7 @@ TfrmDisplay::TfrmDisplay(DisplayHost &host, const sv::Clock &clock, QWidget *par
     , Timer2(new QTimer(this))
     , m_host(host)
     , m_clock(clock)
-    , m_cycle(host, clock)
+    , m_cycle(clock)
 {
     setObjectName(QStringLiteral("frmDisplay"));
     // The main window's close decides when the program ends, not a display.
@@ -437,12 +437,29 @@ void TfrmDisplay::ShowSessionGroup(int g)
     frmMeetMode->ShowSessionGroup(group);
 }
 
+sv::feed::CycleChoices TfrmDisplay::cycleChoices() const
+{
+    sv::feed::CycleChoices c;
+    if (const sv::feed::FeedSelection *selection = m_host.Selection())
+        c.selection = sv::feed::readSelection(*selection);
+    for (int n = 1; n <= sv::feed::kMaxEvents; ++n)
+        c.evMonitor[size_t(n - 1)] = m_host.EvMonitor(n);
+    c.interval = m_host.Interval();
+    c.intervalMax = m_host.IntervalMax();
+    // Group 2 is only polled with dual-session display.
+    const int groups = c.selection.dualSession ? 2 : 1;
+    for (int g = 1; g <= groups; ++g)
+        c.eventGroups[size_t(g - 1)] = m_host.EventGroup(g);
+    return c;
+}
+
 void TfrmDisplay::Timer1Timer()
 {
+    using sv::feed::ScoreCycleResult;
     m_cycle.setDisplayNumber(DisplayNumber);
     // A database error ends the step here and goes on to the application's
     // handler; the next tick runs normally.
-    const ScoreCycleResult r = m_cycle.step();
+    const ScoreCycleResult r = m_cycle.step(m_host.MeetConnection(), cycleChoices(), m_host.Status());
     switch (r.kind) {
     case ScoreCycleResult::Kind::Held:
     case ScoreCycleResult::Kind::Vanished:
@@ -459,7 +476,7 @@ void TfrmDisplay::Timer1Timer()
     Timer1->setInterval(r.timerMs);
 }
 
-void TfrmDisplay::fillShownLayout(const ScoreCycleResult &taken)
+void TfrmDisplay::fillShownLayout(const sv::feed::ScoreCycleResult &taken)
 {
     TScoreLayoutForm *form = showChosenLayout();
     if (!form)

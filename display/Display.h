@@ -15,11 +15,11 @@
 
 #include "display/DisplayHost.h"
 #include "display/ResultsPage.h"
-#include "display/core/ScoreCycle.h"
 #include "display/countdown/Countdown.h"
 #include "display/core/LayoutResizer.h"
 #include "display/core/ScoreLayouts.h"
 #include "feed/FeedInterfaces.h"
+#include "feed/ScoreCycle.h"
 #include "settings/SettingsStore.h"
 
 #include <QRect>
@@ -165,7 +165,9 @@ private:
     void fillWindow(QWidget *layer);
     // The layout the meet and the aspect ratio call for, shown in front.
     TScoreLayoutForm *showChosenLayout();
-    void fillShownLayout(const ScoreCycleResult &taken);
+    // The operator's choices for the next score-cycle step.
+    sv::feed::CycleChoices cycleChoices() const;
+    void fillShownLayout(const sv::feed::ScoreCycleResult &taken);
     void showIdleEntry(const IdleEntry &entry);
     void showClock();
     QString dateText(bool hour24) const;
@@ -182,7 +184,7 @@ private:
     bool m_shortDateNames = false;
     int m_slideIndex = -1;
     QString m_staticPictureFile;
-    ScoreCycle m_cycle;
+    sv::feed::ScoreCycle m_cycle;
     std::array<ResultsPage *, 4> m_pages{};
     BgrColor m_boardBackground{};
     QString m_clockFormat = QStringLiteral("h:mm:ss AM/PM");

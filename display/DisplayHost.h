@@ -5,8 +5,8 @@
 // library does not depend on the application.
 
 #include "display/core/PanelContent.h"
-#include "display/core/ScoreCycle.h"
 #include "feed/MeetQueries.h"
+#include "feed/ScoreCycle.h"
 
 #include <QList>
 #include <QString>
@@ -14,8 +14,13 @@
 namespace sv {
 class Settings;
 }
+namespace sv::db {
+class Connection;
+}
 
 namespace sv::display {
+
+using sv::feed::EventGroupData;
 
 // One picture of the idle cycle: its file and how long it stays.
 struct IdleEntry
@@ -24,12 +29,36 @@ struct IdleEntry
     int seconds = 7;
 };
 
-// The score cycle's questions (ScoreCycleHost) have defaults that answer
-// "nothing assigned"; the main window answers them all.
-class DisplayHost : public ScoreCycleHost
+class DisplayHost
 {
 public:
     virtual ~DisplayHost() = default;
+
+    // ---- Score cycle ---------------------------------------------------------
+    // What the window reads into the cycle's choices at each step. The
+    // defaults answer "nothing assigned, nothing to read"; the main window
+    // answers them all.
+    // The main window's meet database connection; null: no database yet.
+    virtual sv::db::Connection *MeetConnection() const { return nullptr; }
+    // The selections (meet, event groups, sessions, Display and Pause boxes,
+    // dual-session display); null: nothing is polled.
+    virtual const sv::feed::FeedSelection *Selection() const { return nullptr; }
+    // The status fields Comp, Score and Waiting; null: not shown anywhere.
+    virtual sv::feed::FeedStatus *Status() const { return nullptr; }
+    // Display number of event n (1 ... 6), Ev<n>Monitor.
+    virtual int EvMonitor(int n) const
+    {
+        Q_UNUSED(n);
+        return 0;
+    }
+    // The settings Interval and IntervalMax, in seconds.
+    virtual qint64 Interval() const { return 60; }
+    virtual qint64 IntervalMax() const { return 300; }
+    virtual EventGroupData EventGroup(int g) const
+    {
+        Q_UNUSED(g);
+        return {};
+    }
 
     // F12 in a display window: the control windows come back to the front.
     virtual void BringControlWindowsToFront() = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feed/Hold.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -11,9 +13,8 @@ namespace sv::feed {
 inline constexpr int kMaxEvents = 6;   // apparatus numbers 1 ... 6 of an event group
 inline constexpr int kGroupCount = 2;  // session group 1 (primary) and 2 (dual-session)
 
-// One event slot: the score last taken from the queue for an apparatus of a
-// session group, and how long it has to stay on the boards.
-struct TDisplay_Data
+// The score columns of a ScoreQueue row.
+struct QueueScore
 {
     qint32 Num = 0;
     QString FName;
@@ -37,11 +38,22 @@ struct TDisplay_Data
     double EBonus = 0;
     double Stick = 0;
     bool Changed = false;
-    // Clock milliseconds. MinUntil: 0 = free to take a score; negative = taken
-    // but not yet pushed to the boards (the negated deadline); positive = the
-    // end of the minimum hold. MaxUntil: 0 = nothing held.
-    qint64 MinUntil = 0;
-    qint64 MaxUntil = 0;
+};
+
+// One event slot: the score last taken from the queue for an apparatus of a
+// session group, and how long it has to stay on the boards.
+struct TDisplay_Data : QueueScore
+{
+    // Taken but not yet pushed to the boards.
+    bool pending = false;
+    // The minimum hold: the slot takes no new score while it runs (or while
+    // pending). Not set: free to take a score.
+    Hold minHold;
+    // The maximum hold: the line is blanked once it has passed. Not set:
+    // nothing held.
+    Hold maxHold;
+
+    bool isFree() const { return !pending && !minHold.isSet(); }
 };
 
 // The twelve slots, addressed [event n][group g] with both numbers 1-based.
@@ -51,12 +63,15 @@ public:
     TDisplay_Data &at(int n, int g) { return m_slots[index(n, g)]; }
     const TDisplay_Data &at(int n, int g) const { return m_slots[index(n, g)]; }
 
-    // Only the deadlines: the data of a slot is never cleared, it is just
-    // no longer shown once MaxUntil is 0.
+    // Only the holds: the data of a slot is never cleared, it is just no
+    // longer shown once its maximum hold is not set.
     void resetDeadlines()
     {
-        for (TDisplay_Data &s : m_slots)
-            s.MinUntil = s.MaxUntil = 0;
+        for (TDisplay_Data &s : m_slots) {
+            s.pending = false;
+            s.minHold.clear();
+            s.maxHold.clear();
+        }
     }
 
 private:

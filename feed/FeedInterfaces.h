@@ -3,8 +3,15 @@
 // What the score feed needs from the main window and what it sends out.
 // The main window implements FeedSelection and FeedStatus; every display
 // window implements EventBoard. Nothing here knows about widgets.
+//
+// A tick reads the operator's choices once, as a value (OperatorSelection),
+// and hands back the status fields to write (StatusLines) instead of writing
+// them itself, so its database work does not touch a window.
 
 #include <QString>
+
+#include <array>
+#include <vector>
 
 namespace sv::db {
 class TableCursor;
@@ -53,6 +60,33 @@ public:
     virtual bool dualSessionEnabled() const = 0;
 };
 
+// The choices of one session group, as a value.
+struct SessionGroupSelection
+{
+    EventGroupInfo eventGroup;
+    SessionTexts sessions;
+    std::array<bool, 6> display{}; // the "Display" box of event n at [n - 1]
+    std::array<bool, 6> pause{};   // the "Pause" box of event n at [n - 1]
+};
+
+// Everything a tick reads of FeedSelection, taken at once. Out-of-range
+// event or group numbers answer as the interface does: nothing checked.
+struct OperatorSelection
+{
+    int meetId = 0;
+    std::array<SessionGroupSelection, 2> groups; // session group g at [g - 1]
+    bool dualSession = false;
+
+    // Session group g (1 or 2); any other number reads as an empty group.
+    const SessionGroupSelection &group(int g) const;
+    int numEvents(int g) const; // 0 ... 6
+    bool displayChecked(int n, int g) const;
+    bool pauseChecked(int n, int g) const;
+};
+
+// The main window's choices now.
+OperatorSelection readSelection(const FeedSelection &selection);
+
 // The read-only status fields of the main window: Comp, Score and Waiting of
 // event n in group g (EditNum<n><g>, EditScore<n><g>, EditWait<n><g>).
 class FeedStatus
@@ -62,6 +96,20 @@ public:
     // Three empty texts clear the fields.
     virtual void setEventStatus(int n, int g, const QString &comp, const QString &score, const QString &waiting) = 0;
 };
+
+// One write to the status fields; three empty texts clear them.
+struct StatusLine
+{
+    int n = 0;
+    int g = 0;
+    QString comp;
+    QString score;
+    QString waiting;
+};
+using StatusLines = std::vector<StatusLine>;
+
+// Writes the lines in order; a null status drops them.
+void applyStatus(const StatusLines &lines, FeedStatus *status);
 
 // The meet-mode board of one display window in use.
 class EventBoard

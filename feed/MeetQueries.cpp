@@ -40,20 +40,6 @@ bool MeetQueries::MeetUsesJNBonus() const
     return hasMeet() && m_meets->asBool(QStringLiteral("UseJNBonus"));
 }
 
-QString FormatCompetitorName(const QString &firstName, const QString &lastName, int nameFormat)
-{
-    switch (nameFormat) {
-    case 1:
-        return lastName + QStringLiteral(", ") + firstName;
-    case 2:
-        return firstName.left(1) + QLatin1Char(' ') + lastName;
-    case 3:
-        return lastName;
-    default:
-        return firstName + QLatin1Char(' ') + lastName;
-    }
-}
-
 namespace {
 
 bool findBonusRow(sv::db::TableCursor &cursor, int eventId, const QString &level)

@@ -4,9 +4,10 @@
 // as the main window answers them for the display windows, the score panels
 // and the results pages.
 
-#include <QString>
+#include "scoring/BonusParams.h"
+#include "scoring/CompetitorName.h"
 
-#include <array>
+#include <QString>
 
 namespace sv::db {
 class TableCursor;
@@ -36,31 +37,11 @@ private:
     const sv::db::TableCursor *m_meets = nullptr;
 };
 
-// The competitor's name as the boards show it, by the NameFormat setting:
-// 0 "First Last", 1 "Last, First", 2 "F Last", 3 "Last". The setup dialog
-// offers only these four; any other value is read as 0 so a stray setting
-// still shows the full name.
-QString FormatCompetitorName(const QString &firstName, const QString &lastName, int nameFormat);
-
-// Difficulty-bonus parameters of apparatus n for a level, three decimals.
-struct DBonusParams
-{
-    double Base = 0;
-    double Factor = 0;
-    double Curve = 0;
-    double Min = 0;
-    double Max = 0;
-};
-
-// Bonus tiers of a level, one decimal. Indexed m = 1 ... 4 as the scoring
-// rules number them; element 0 is unused and 0.
-struct JNBonusParams
-{
-    std::array<double, 5> ER{};
-    std::array<double, 5> E{};
-    std::array<double, 5> R{}; // E<n>R<m> of apparatus n
-    std::array<double, 5> D{}; // E<n>D<m> of apparatus n
-};
+// The name format and the bonus parameters are the scoring rules'; the feed
+// answers them under its own names too.
+using sv::scoring::DBonusParams;
+using sv::scoring::FormatCompetitorName;
+using sv::scoring::JNBonusParams;
 
 // Look up the row (eventId, level) of the DBonus / JNBonus cursor, which must
 // be in key order "EventID;Level" (it is moved to the row found). No row, or

@@ -2,9 +2,11 @@
 
 #include "common/NumberFormat.h"
 #include "db/Connection.h"
-#include "db/Query.h"
 #include "db/TableCursor.h"
 #include "feed/MeetQueries.h"
+#include "feed/QueueTake.h"
+
+#include <QScopeGuard>
 
 namespace sv::feed {
 
@@ -34,9 +36,11 @@ void ScoreFeed::RegisterConsumer()
 
 void ScoreFeed::clearStatus()
 {
+    StatusLines lines;
     for (int g = 1; g <= kGroupCount; ++g)
         for (int n = 1; n <= kMaxEvents; ++n)
-            setEventStatus(n, g, {}, {}, {});
+            lines.push_back(clearedStatus(n, g));
+    applyStatus(lines, m_status);
 }
 
 QStringList ScoreFeed::SelectionQuery(int g, int n) const
@@ -44,66 +48,67 @@ QStringList ScoreFeed::SelectionQuery(int g, int n) const
     return sv::feed::SelectionQuery(m_selection, g, n);
 }
 
-int ScoreFeed::numEvents(int g) const
-{
-    return qBound(0, m_selection.eventGroup(g).numEvents, kMaxEvents);
-}
-
 void ScoreFeed::feedTick()
 {
-    pollGroup(1);
-    if (m_selection.dualSessionEnabled())
-        pollGroup(2);
-    pushAndExpire(m_currentGroup);
+    const OperatorSelection choices = readSelection(m_selection);
+    {
+        StatusLines status;
+        // Whatever was taken before a failure still shows in the fields.
+        const auto write = qScopeGuard([&] { applyStatus(status, m_status); });
+        poll(choices, status);
+    }
+    pushAndExpire(m_currentGroup, choices.numEvents(m_currentGroup));
 }
 
-void ScoreFeed::pollGroup(int g)
+void ScoreFeed::poll(const OperatorSelection &choices, StatusLines &status)
 {
-    const int count = numEvents(g);
+    pollGroup(choices, 1, status);
+    if (choices.dualSession)
+        pollGroup(choices, 2, status);
+}
+
+void ScoreFeed::pollGroup(const OperatorSelection &choices, int g, StatusLines &status)
+{
+    const int count = choices.numEvents(g);
     for (int n = 1; n <= count; ++n) {
         TDisplay_Data &slot = m_slots.at(n, g);
-        if (slot.MinUntil != 0)
+        if (!slot.isFree())
             continue; // still holding, or taken and not yet pushed
 
-        sv::db::Query selection(*m_db);
-        selection.setLines(SelectionQuery(g, n));
-        selection.setKeepRows(1); // the oldest row, and how many wait behind it
-        selection.open();
-        if (selection.recordCount() > 0 && m_selection.displayChecked(n, g) && !m_selection.pauseChecked(n, g)) {
-            slot.MinUntil = -(now() + m_interval * 1000);
-            slot.MaxUntil = now() + m_intervalMax * 1000;
-            copyRow(selection, slot);
-            // If this throws, the slot keeps the copy and its deadlines; the
-            // row is still unconsumed and comes again once the slot is free.
-            m_db->exec(consumptionStatement(selection.asInt(QStringLiteral("DataID"))));
-            setEventStatus(n, g, QString::number(slot.Num), sv::scoreText6(slot.Score),
-                           QString::number(selection.recordCount() - 1));
-        } else if (slot.MaxUntil == 0) {
-            setEventStatus(n, g, {}, {}, {}); // a held score keeps its fields
+        const std::optional<QueueHead> head = firstWaiting(*m_db, choices, g, n);
+        if (head && choices.displayChecked(n, g) && !choices.pauseChecked(n, g)) {
+            slot.pending = true;
+            slot.minHold = Hold::after(now(), m_interval);
+            slot.maxHold = Hold::after(now(), m_intervalMax);
+            static_cast<QueueScore &>(slot) = head->score;
+            // If this throws, the slot keeps the copy and its holds; the row
+            // is still unconsumed and comes again once the slot is free.
+            consume(*m_db, head->dataId);
+            status.push_back(takenStatus(n, g, *head));
+        } else if (!slot.maxHold.isSet()) {
+            status.push_back(clearedStatus(n, g)); // a held score keeps its fields
         }
-        selection.close();
     }
 }
 
-void ScoreFeed::pushAndExpire(int g)
+void ScoreFeed::pushAndExpire(int g, int count)
 {
-    const int count = numEvents(g);
     for (int n = 1; n <= count; ++n) {
         TDisplay_Data &slot = m_slots.at(n, g);
-        if (slot.MinUntil == 0) {
-            if (now() >= slot.MaxUntil) {
+        if (slot.isFree()) {
+            if (!slot.maxHold.runsAt(now())) {
                 for (EventBoard *board : std::as_const(m_boards))
                     sendBlank(n, *board);
-                slot.MaxUntil = 0;
+                slot.maxHold.clear();
             }
         } else {
-            if (slot.MinUntil < 0) {
+            if (slot.pending) {
                 for (EventBoard *board : std::as_const(m_boards))
                     sendLine(n, slot, *board);
-                slot.MinUntil = -slot.MinUntil;
+                slot.pending = false;
             }
-            if (now() >= slot.MinUntil)
-                slot.MinUntil = 0;
+            if (!slot.minHold.runsAt(now()))
+                slot.minHold.clear();
         }
     }
 }
@@ -111,12 +116,12 @@ void ScoreFeed::pushAndExpire(int g)
 void ScoreFeed::groupTick()
 {
     const int h = m_currentGroup == 1 ? 2 : 1;
-    const int count = numEvents(h);
+    const int count = qBound(0, m_selection.eventGroup(h).numEvents, kMaxEvents);
     for (EventBoard *board : std::as_const(m_boards)) {
         board->ShowSessionGroup(h);
         for (int n = 1; n <= count; ++n) {
             const TDisplay_Data &slot = m_slots.at(n, h);
-            if (slot.MaxUntil == 0)
+            if (!slot.maxHold.isSet())
                 sendBlank(n, *board);
             else
                 sendLine(n, slot, *board);
@@ -144,39 +149,6 @@ void ScoreFeed::stopTimers()
 {
     m_timer1.stop();
     m_timer3.stop();
-}
-
-void ScoreFeed::copyRow(const sv::db::RowReader &row, TDisplay_Data &slot) const
-{
-    const auto d = [&row](const char *column) { return row.asDouble(QLatin1String(column)); };
-    slot.Num = qint32(row.asInt(QStringLiteral("Num")));
-    slot.FName = row.asText(QStringLiteral("FName"));
-    slot.LName = row.asText(QStringLiteral("LName"));
-    slot.Level = row.asText(QStringLiteral("Level"));
-    slot.Session = row.asText(QStringLiteral("Session"));
-    slot.EventID = qint32(row.asInt(QStringLiteral("EventID")));
-    slot.Event = qint32(row.asInt(QStringLiteral("Event")));
-    slot.Score = d("Score");
-    slot.Judge1 = d("Judge1");
-    slot.Judge2 = d("Judge2");
-    slot.Judge3 = d("Judge3");
-    slot.Judge4 = d("Judge4");
-    slot.Judge5 = d("Judge5");
-    slot.Judge6 = d("Judge6");
-    slot.Judge7 = d("Judge7");
-    slot.Adjust = d("Adjust");
-    slot.Start = d("Start");
-    slot.BScore = d("BScore");
-    slot.DBonus = d("DBonus");
-    slot.EBonus = d("EBonus");
-    slot.Stick = d("Stick");
-    slot.Changed = row.asBool(QStringLiteral("Changed"));
-}
-
-void ScoreFeed::setEventStatus(int n, int g, const QString &comp, const QString &score, const QString &waiting)
-{
-    if (m_status)
-        m_status->setEventStatus(n, g, comp, score, waiting);
 }
 
 void ScoreFeed::sendLine(int n, const TDisplay_Data &slot, EventBoard &board) const

@@ -2,25 +2,27 @@
 
 // The live score feed of the display mode "All events at once".
 //
-// Every 4 seconds (Timer1, feedTick) the feed
+// Every 4 seconds (Timer1, feedTick) the feed reads the main window's
+// choices once (readSelection) and
 //   A. polls session group 1: for each apparatus n of its event group whose
-//      slot is free (MinUntil 0), runs the selection (SelectionQuery) and,
-//      when a row waits and the Display box is checked and Pause is not,
-//      copies the oldest row into slot [n][1] with its deadlines
-//      (MinUntil = -(now + Interval), MaxUntil = now + IntervalMax),
-//      marks it consumed in QueueDone and fills the status fields;
+//      slot is free (not pending, no minimum hold), takes the first waiting
+//      row (firstWaiting) and, when one waits and the Display box is checked
+//      and Pause is not, copies it into slot [n][1] as pending with its holds
+//      (minimum Interval, maximum IntervalMax seconds from now), marks it
+//      consumed (consume) and fills the status fields;
 //   B. the same for session group 2 when dual-session display is on;
-//   C. for the group the boards show (CurrentGroup) only: pushes each newly
-//      taken score to every board (MinUntil turns positive), frees a slot
-//      whose minimum hold has passed, and blanks a free slot's line once its
-//      maximum hold has passed.
+//   C. for the group the boards show (CurrentGroup) only: pushes each pending
+//      score to every board, frees a slot whose minimum hold has passed, and
+//      blanks a free slot's line once its maximum hold has passed.
+// A and B (poll) are the database half: they read the choices as a value and
+// hand back the status lines; C writes only to the boards.
 // Every CycleRate seconds (Timer3, groupTick) the boards switch to the other
 // session group and are refilled from its slots.
 //
 // A taken row is consumed at once, whether or not it ever reaches a board.
 // A database error ends the tick where it happens and propagates to the
 // caller (from a timer: to the application's error handler). A slot whose
-// consumption failed keeps its copy and deadlines; the row stays in the
+// consumption failed keeps its copy and holds; the row stays in the
 // queue and is taken again once the slot is free.
 //
 // Wiring (main window): construct with the meet database connection, its
@@ -41,7 +43,6 @@
 
 namespace sv::db {
 class Connection;
-class RowReader;
 }
 
 namespace sv::feed {
@@ -63,8 +64,7 @@ public:
     void setBoards(const QList<EventBoard *> &boards) { m_boards = boards; }
     const QList<EventBoard *> &boards() const { return m_boards; }
 
-    // Settings. Holds are in seconds; a negative hold is read as 0, since the
-    // sign of MinUntil carries the "not yet pushed" state.
+    // Settings. Holds are in seconds; a negative hold is read as 0.
     void setInterval(qint64 seconds) { m_interval = qMax<qint64>(0, seconds); }
     qint64 interval() const { return m_interval; }
     void setIntervalMax(qint64 seconds) { m_intervalMax = qMax<qint64>(0, seconds); }
@@ -93,6 +93,10 @@ public:
 
     // Timer1 and Timer3. Public so the window's timers and tests drive them.
     void feedTick();
+    // Steps A and B on the given choices; the status fields to write are
+    // appended to `status` as the rows are taken (also when a later poll
+    // throws). Throws DbError.
+    void poll(const OperatorSelection &choices, StatusLines &status);
     void groupTick();
 
     // Timer1 every 4 s when `feed`; Timer3 every CycleRate s when `alternate`.
@@ -102,13 +106,10 @@ public:
     const QTimer &timer3() const { return m_timer3; }
 
 private:
-    void pollGroup(int g);
-    void pushAndExpire(int g);
-    void copyRow(const sv::db::RowReader &row, TDisplay_Data &slot) const;
-    void setEventStatus(int n, int g, const QString &comp, const QString &score, const QString &waiting);
+    void pollGroup(const OperatorSelection &choices, int g, StatusLines &status);
+    void pushAndExpire(int g, int count);
     void sendLine(int n, const TDisplay_Data &slot, EventBoard &board) const;
     static void sendBlank(int n, EventBoard &board);
-    int numEvents(int g) const;
     qint64 now() const { return m_clock.monotonicMs(); }
 
     sv::db::Connection *m_db;

@@ -35,9 +35,10 @@ QStringList SelectionQuery(const FeedSelection &selection, int g, int n, Selecti
     return selectionLines(selection.meetId(), selection.eventGroup(g).eventId, n, selection.sessions(g), form);
 }
 
-QString consumptionStatement(qint64 dataId)
+QStringList SelectionQuery(const OperatorSelection &selection, int g, int n, SelectionForm form)
 {
-    return QStringLiteral("insert into QueueDone (AppID, DataID) values (2, %1)").arg(dataId);
+    return selectionLines(selection.meetId, selection.group(g).eventGroup.eventId, n, selection.group(g).sessions,
+                          form);
 }
 
 } // namespace sv::feed

@@ -1,6 +1,7 @@
 #include "tools/MeetSimModel.h"
 
 #include "common/NumberFormat.h"
+#include "scoring/PanelScore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,21 +74,8 @@ double panelAverage(double v)
 
 double judgeValue(const ScoringRules &rules, double mark, double start)
 {
-    switch (rules.scoreMethod) {
-    case 1: return 10.0 - mark;
-    case 2: return start - mark;
-    default: return mark;
-    }
-}
-
-double difficultyBonus(double max, double min, double d, double curve, double factor, double base)
-{
-    if (d < min)
-        return 0;
-    const double g = std::min(d, max) - (base - 0.1);
-    if (g < 0 || factor == 0)
-        return 0;
-    return sv::roundHalfAwayTolerant(g * std::exp(g / factor) * (1.0 - curve), 3);
+    return sv::scoring::judgeValue(sv::scoring::scoreMethodOf(rules.scoreMethod == 1, rules.scoreMethod == 2), mark,
+                                   start);
 }
 
 Attempt makeAttempt(const ScoringRules &rules, Rng &rng, double quality, int apparatus)
@@ -195,7 +183,7 @@ ApparatusScore scoreApparatus(const ScoringRules &rules, quint32 seed, int meetI
         const BonusTable &b = rules.bonus;
         const size_t n = size_t(apparatus);
         if (rules.scoreMethod == 1 && rules.meetDBonus && rules.levelDBonus && b.hasD)
-            dbonus = difficultyBonus(b.max[n], b.min[n], sv::round3(stored(a.start)), b.curve[n], b.factor[n], b.base[n]);
+            dbonus = sv::scoring::DifficultyBonus(b.max[n], b.min[n], sv::round3(stored(a.start)), b.curve[n], b.factor[n], b.base[n]);
         if (rules.scoreMethod == 1 && rules.meetJNBonus && rules.levelJNBonus && b.hasJN) {
             const double e = a.bscore.value_or(0);
             const double s = sv::round3(stored(a.start)) + sv::round3(stored(a.stick.value_or(0)));

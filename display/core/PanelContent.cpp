@@ -1,10 +1,12 @@
 #include "display/core/PanelContent.h"
 
 #include "common/NumberFormat.h"
-#include "db/ResultSet.h"
+#include "scoring/CompetitorName.h"
 #include "display/core/DisplayFonts.h"
 
 namespace sv::display {
+
+using namespace sv::scoring;
 
 namespace {
 
@@ -322,60 +324,12 @@ int showBothAttempts(Writer &w, const Context &c, const PanelFillInputs &in, con
     return count;
 }
 
-std::optional<double> readScore(const sv::db::RowReader &row, const QString &column)
-{
-    if (row.isNull(column))
-        return std::nullopt;
-    return sv::round3(row.asDouble(column));
-}
-
 } // namespace
 
 const LabelUpdate *PanelFill::find(const QString &name) const
 {
     const auto it = labels.find(name);
     return it == labels.end() ? nullptr : &it->second;
-}
-
-GymnastRow readGymnastRow(const sv::db::RowReader *row)
-{
-    GymnastRow g;
-    if (!row)
-        return g;
-    g.exists = true;
-    g.num = row->asText(QStringLiteral("Num"));
-    g.firstName = row->asText(QStringLiteral("First_Name"));
-    g.lastName = row->asText(QStringLiteral("Last_Name"));
-    g.country = row->asText(QStringLiteral("Country"));
-    g.level = row->asText(QStringLiteral("Level"));
-    g.gym = int(row->asInt(QStringLiteral("Gym")));
-    g.events = int(row->asInt(QStringLiteral("Events")));
-    for (int k = 1; k <= 7; ++k) {
-        AttemptValues &a = g.attempt(k);
-        const QString e = QStringLiteral("E%1").arg(k);
-        for (int j = 1; j <= 7; ++j)
-            a.marks[std::size_t(j - 1)] = readScore(*row, e + QStringLiteral("S%1").arg(j));
-        a.adj = readScore(*row, e + QStringLiteral("Adj"));
-        a.start = readScore(*row, e + QStringLiteral("Start"));
-        a.bscore = readScore(*row, e + QStringLiteral("BScore"));
-        a.stick = readScore(*row, e + QStringLiteral("Stick"));
-        a.dbonus = readScore(*row, e + QStringLiteral("DBonus"));
-        a.ebonus = readScore(*row, e + QStringLiteral("EBonus"));
-        if (k <= 6)
-            a.final = readScore(*row, e + QStringLiteral("Final"));
-    }
-    return g;
-}
-
-LevelRow readLevelRow(const sv::db::RowReader *row)
-{
-    LevelRow l;
-    if (!row)
-        return l;
-    l.TAMethod = row->asText(QStringLiteral("TAMethod"));
-    l.UseDBonus = row->asBool(QStringLiteral("UseDBonus"));
-    l.UseJNBonus = row->asBool(QStringLiteral("UseJNBonus"));
-    return l;
 }
 
 LayoutId chooseScoreLayout(double ratio, const MeetValues &meet, const PanelSettings &settings)
@@ -419,9 +373,9 @@ PanelFill fillScorePanel(const PanelFillInputs &in)
         QString name;
         if (g.exists) {
             if (c.internationalOpen()) {
-                name = sv::feed::FormatCompetitorName(g.firstName, g.lastName.toUpper(), in.settings.nameFormat);
+                name = sv::scoring::FormatCompetitorName(g.firstName, g.lastName.toUpper(), in.settings.nameFormat);
             } else {
-                name = sv::feed::FormatCompetitorName(g.firstName, g.lastName, in.settings.nameFormat);
+                name = sv::scoring::FormatCompetitorName(g.firstName, g.lastName, in.settings.nameFormat);
                 if (in.meet.sanctionOrg != QLatin1String("SO"))
                     name = g.num + QStringLiteral(" - ") + name;
             }
@@ -469,9 +423,9 @@ PanelFill fillTestPattern(const TestPatternInputs &in)
     const QString first = QStringLiteral("Talise");
     if (c.method1()) {
         const QString name = c.internationalOpen()
-            ? sv::feed::FormatCompetitorName(first, QStringLiteral("VONCREST"), in.settings.nameFormat)
+            ? sv::scoring::FormatCompetitorName(first, QStringLiteral("VONCREST"), in.settings.nameFormat)
             : number + QStringLiteral(" - ")
-                + sv::feed::FormatCompetitorName(first, QStringLiteral("Voncrest"), in.settings.nameFormat);
+                + sv::scoring::FormatCompetitorName(first, QStringLiteral("Voncrest"), in.settings.nameFormat);
         showMethod1Name(w, c, name,
                         in.meet.internationalStyle ? QStringLiteral("USA") : QStringLiteral("ABC Gymnastics"));
         SingleTexts t{QStringLiteral("6.5"), QStringLiteral("9.700"), QStringLiteral("0.1"), QStringLiteral("-0.3"),

@@ -6,10 +6,11 @@
 // alignment and placement, which the widget side only applies.
 
 #include "display/core/LayoutResizer.h"
-#include "display/core/PanelScore.h"
 #include "display/core/ScoreLayouts.h"
 
-#include "feed/MeetQueries.h"
+#include "scoring/BonusParams.h"
+#include "scoring/Competitor.h"
+#include "scoring/PanelScore.h"
 
 #include <QImage>
 
@@ -18,43 +19,15 @@
 #include <optional>
 #include <vector>
 
-namespace sv::db {
-class RowReader;
-}
-
 namespace sv::display {
 
-// The competitor's Gymnasts row. A competitor number without a row is
-// exists = false with empty texts and empty values (numbers read 0).
-struct GymnastRow
-{
-    bool exists = false;
-    QString num;       // Num as text
-    QString firstName; // First_Name
-    QString lastName;  // Last_Name
-    QString country;   // Country
-    QString level;     // Level
-    int gym = 0;       // Gym (a GymID)
-    int events = 0;    // Events (the competitor's event group, an EventID)
-    std::array<AttemptValues, 7> attempts; // attempt k at [k - 1]; 7 = second vault
-
-    const AttemptValues &attempt(int k) const { return attempts.at(std::size_t(k - 1)); }
-    AttemptValues &attempt(int k) { return attempts.at(std::size_t(k - 1)); }
-};
-
-// Reads the row the score cycle selected; nullptr when it found none. Score
-// columns are 4-byte floats and are rounded to three decimals here, before
-// any comparison or sum.
-GymnastRow readGymnastRow(const sv::db::RowReader *row);
-
-// The competitor's Levels row (LevelChk). No row: TAMethod empty, flags false.
-struct LevelRow
-{
-    QString TAMethod;
-    bool UseDBonus = false;
-    bool UseJNBonus = false;
-};
-LevelRow readLevelRow(const sv::db::RowReader *row);
+// The scoring rules' values the panel is filled from.
+using sv::scoring::AttemptValues;
+using sv::scoring::DBonusParams;
+using sv::scoring::GymnastRow;
+using sv::scoring::JNBonusParams;
+using sv::scoring::JudgeSeat;
+using sv::scoring::LevelRow;
 
 // The meet and host values the panel needs (the main window answers them).
 struct MeetValues
@@ -84,8 +57,8 @@ LayoutId chooseScoreLayout(double aspectRatio, const MeetValues &meet, const Pan
 struct PanelLookups
 {
     std::function<QString(int gymId)> gymShortName; // Gyms "Short Name"
-    std::function<sv::feed::DBonusParams(int eventId, const QString &level, int n)> dBonus;  // LookupDBonus
-    std::function<sv::feed::JNBonusParams(int eventId, const QString &level, int n)> jnBonus; // LookupJNBonus
+    std::function<DBonusParams(int eventId, const QString &level, int n)> dBonus;  // LookupDBonus
+    std::function<JNBonusParams(int eventId, const QString &level, int n)> jnBonus; // LookupJNBonus
 };
 
 struct PanelFillInputs

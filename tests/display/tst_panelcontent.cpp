@@ -1,12 +1,14 @@
 #include "common/NumberFormat.h"
 #include "display/core/DisplayFonts.h"
 #include "display/core/PanelContent.h"
+#include "feed/PanelRows.h"
 
 #include <QTest>
 
 #include <cmath>
 
 using namespace sv::display;
+using namespace sv::scoring;
 
 Q_DECLARE_METATYPE(sv::display::LayoutId)
 
@@ -164,7 +166,7 @@ private slots:
         QFETCH(double, mark);
         QFETCH(double, start);
         QFETCH(QString, expected);
-        QCOMPARE(sv::formatNumber(sv::display::judgeValue(::method(method), mark, start), u"#0.00"), expected);
+        QCOMPARE(sv::formatNumber(sv::scoring::judgeValue(::method(method), mark, start), u"#0.00"), expected);
     }
 
     void panelScore_data()
@@ -313,7 +315,7 @@ private slots:
             bonus.jn.ER[m] = 7.5 + m / 2.0;
             bonus.jn.E[m] = m * 0.05;
         }
-        QCOMPARE(sv::display::attemptTotal(attempt(start, marks, stick, adj), {::method(method), 3, false, 10.0}, bonus),
+        QCOMPARE(sv::scoring::attemptTotal(attempt(start, marks, stick, adj), {::method(method), 3, false, 10.0}, bonus),
                  expected);
     }
 
@@ -342,7 +344,7 @@ private slots:
         QFETCH(int, expected);
         QFETCH(bool, asksTotals);
         QList<int> asked;
-        const int k = sv::display::shownAttempt(nStar, 1, taMethod, [&](int a) {
+        const int k = sv::scoring::shownAttempt(nStar, 1, taMethod, [&](int a) {
             asked << a;
             return a == 7 ? second : first;
         });
@@ -634,7 +636,7 @@ private slots:
         QList<QString> asked;
         in.lookups.dBonus = [&](int eventId, const QString &level, int n) {
             asked << QStringLiteral("%1 %2 %3").arg(eventId).arg(level).arg(n);
-            return sv::feed::DBonusParams{4.0, 10.0, 0.0, 9.0, 10.0};
+            return sv::scoring::DBonusParams{4.0, 10.0, 0.0, 9.0, 10.0};
         };
         in.layout = LayoutId::PlasmaDisplayBonus;
         const PanelFill f = fillScorePanel(in);
@@ -734,8 +736,8 @@ private slots:
         QFETCH(bool, open);
         MeetValues meet = method1 ? method1Meet() : MeetValues{};
         PanelFillInputs in = inputs(layout, meet, PanelSettings{open, false, 0, 0});
-        in.gymnast = readGymnastRow(nullptr);
-        in.level = readLevelRow(nullptr);
+        in.gymnast = sv::feed::readGymnastRow(nullptr);
+        in.level = sv::feed::readLevelRow(nullptr);
         const PanelFill f = fillScorePanel(in);
 
         QCOMPARE(textOf(f, "lblScore"), QStringLiteral("0.000"));

@@ -8,12 +8,15 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "display/core/PanelContent.h"
+#include "feed/PanelRows.h"
 
 #include <QTest>
 
 #include <memory>
 
 using namespace sv::display;
+using sv::feed::readGymnastRow;
+using sv::feed::readLevelRow;
 using sv::db::Connection;
 using sv::db::Query;
 

@@ -8,6 +8,7 @@
 #include "common/NumberFormat.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "feed/QueueTake.h"
 #include "feed/ScoreFeed.h"
 #include "tools/MeetSim.h"
 
@@ -214,7 +215,7 @@ private slots:
         const qint64 r102 = queue(1, "A", 2, 102);
         // Already ours: never taken. Another consumer's mark hides nothing.
         const qint64 r100 = queue(1, "A", 0, 100);
-        m_db->exec(consumptionStatement(r100));
+        consume(*m_db, r100);
         m_db->exec(QStringLiteral("insert into QueueDone (AppID, DataID) values (1, %1)").arg(r101));
 
         // Minimum hold 10 s at 4 s ticks: a slot taken at tick k is freed at
@@ -319,8 +320,8 @@ private slots:
         ticksUntil(blankTick + 1);
         QCOMPARE(m_board1->history.value(1), history + QStringList{QStringLiteral("%1:blank").arg(blankTick + 1)});
         QCOMPARE(m_status->at(1, 1), QStringLiteral("||"));
-        QCOMPARE(slot(1, 1).MinUntil, qint64(0));
-        QCOMPARE(slot(1, 1).MaxUntil, qint64(0));
+        QVERIFY(slot(1, 1).isFree());
+        QVERIFY(!slot(1, 1).maxHold.isSet());
     }
 
     void displayAndPauseHoldRowsBack_data()
@@ -382,7 +383,7 @@ private slots:
         QCOMPARE(slot(1, 2).Num, 202);
         QCOMPARE(m_status->at(1, 1), QStringLiteral("101|9.500|1"));
         QCOMPARE(m_status->at(1, 2), QStringLiteral("202|9.500|1"));
-        QVERIFY(slot(1, 2).MinUntil < 0); // hidden group: not pushed
+        QVERIFY(slot(1, 2).pending); // hidden group: not pushed
 
         // Group 1's slot frees at tick 2 and takes 103 at tick 3; the hidden
         // group's slot keeps 202 and takes nothing more.
@@ -405,8 +406,9 @@ private slots:
         tick();
         QCOMPARE(m_log, QStringList({"b1 line 1 202", "b2 line 1 202", "b1 line 2 blank", "b2 line 2 blank",
                                      "b1 line 3 blank", "b2 line 3 blank", "b1 line 4 blank", "b2 line 4 blank"}));
-        QCOMPARE(slot(1, 2).MinUntil, qint64(0));
-        QVERIFY(slot(1, 1).MinUntil > 0);
+        QVERIFY(slot(1, 2).isFree());
+        QVERIFY(!slot(1, 1).pending);
+        QVERIFY(slot(1, 1).minHold.isSet());
 
         m_log.clear();
         m_feed->groupTick();
@@ -484,9 +486,9 @@ private slots:
         const qint64 r2 = queue(1, "A", 2, 102);
         const qint64 r3 = queue(1, "A", 3, 103);
         const qint64 r4 = queue(1, "A", 4, 104);
-        m_db->exec(consumptionStatement(r1));
+        consume(*m_db, r1);
         m_db->exec(QStringLiteral("insert into QueueDone (AppID, DataID) values (1, %1)").arg(r2));
-        m_db->exec(consumptionStatement(r3));
+        consume(*m_db, r3);
         m_db->exec(QStringLiteral("insert into QueueDone (AppID, DataID) values (1, %1)").arg(r3));
         for (SelectionForm form : {SelectionForm::NotExists, SelectionForm::NotIn}) {
             const sv::db::ResultSet rs = m_db->select(selectionLines(m_meetId, m_eventId, 1, {}, form).join('\n'));
@@ -505,7 +507,8 @@ private slots:
         QCOMPARE(consumedBy(2), QList<qint64>({id}));
         QCOMPARE(slot(3, 1).Num, 303);
         QCOMPARE(m_status->at(3, 1), QStringLiteral("303|9.500|0"));
-        QVERIFY(slot(3, 1).MinUntil > 0); // counted as pushed, so the hold runs
+        QVERIFY(!slot(3, 1).pending); // counted as pushed, so the hold runs
+        QVERIFY(slot(3, 1).minHold.isSet());
     }
 
     void scoreTextCut_data()
@@ -544,9 +547,10 @@ private slots:
         // The tick ended there: the copy and its deadlines stay, event 2 was
         // not polled, nothing was pushed.
         QCOMPARE(slot(1, 1).Num, 101);
-        QCOMPARE(slot(1, 1).MinUntil, -(start + 8000));
-        QCOMPARE(slot(1, 1).MaxUntil, start + 100000);
-        QCOMPARE(slot(2, 1).MaxUntil, qint64(0));
+        QVERIFY(slot(1, 1).pending);
+        QCOMPARE(slot(1, 1).minHold.untilMs, start + 8000);
+        QCOMPARE(slot(1, 1).maxHold.untilMs, start + 100000);
+        QVERIFY(!slot(2, 1).maxHold.isSet());
         QVERIFY(m_board1->lines.isEmpty());
         QVERIFY(consumedBy(2).isEmpty());
 

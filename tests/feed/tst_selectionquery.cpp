@@ -72,11 +72,18 @@ private slots:
         const QStringList lines = SelectionQuery(sel, 2, 4);
         QCOMPARE(lines.mid(1, 5), QStringList({"where MeetID = 12", "and EventID = 41", "and Event = 4",
                                                "and (Session = 'P2'", ")"}));
+        // The choices taken as a value give the same statement for every event of both groups.
+        const OperatorSelection choices = readSelection(sel);
+        for (int g = 1; g <= 2; ++g)
+            for (int n = 1; n <= 6; ++n)
+                QCOMPARE(SelectionQuery(choices, g, n), SelectionQuery(sel, g, n));
     }
 
     void consumption()
     {
-        QCOMPARE(consumptionStatement(4711), QStringLiteral("insert into QueueDone (AppID, DataID) values (2, 4711)"));
+        // Bound: the consumer number and the DataID never become text.
+        QCOMPARE(QString::fromLatin1(kConsumptionSql),
+                 QStringLiteral("insert into QueueDone (AppID, DataID) values (:a, :d);"));
     }
 };
 

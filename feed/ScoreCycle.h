@@ -6,29 +6,36 @@
 // score panel shows. The window only applies the outcome (timer interval,
 // BoardShowing, the panel fill).
 //
+// A step reads the operator's choices as a value (CycleChoices) and hands
+// back what to show (ScoreCycleResult) and the status fields to write
+// (StatusLines); it calls no window, so its database work may run wherever
+// the connection lives.
+//
 // One step (ScoreCycle::step):
 //  1. Candidate search over session group 1, then group 2 when dual-session
 //     display is on: for each event n of the group's event group assigned to
-//     this display (EvMonitor), with its Display box checked and Pause not,
-//     the selection statement; a first row strictly older than the oldest so
-//     far becomes the candidate. Ties keep the earlier candidate: group 1
-//     before group 2, lower event numbers first.
-//  2. Nothing found while a score is held (HoldUntil later than now): wait
+//     this display (evMonitor), with its Display box checked and Pause not,
+//     the first waiting row (firstWaiting); a first row strictly older than
+//     the oldest so far becomes the candidate. Ties keep the earlier
+//     candidate: group 1 before group 2, lower event numbers first.
+//  2. Nothing found while a score is held (the hold runs past now): wait
 //     another 4 s.
 //  3. Nothing found and no hold: the window is free again; the status fields
 //     of this display's events are cleared in both groups.
 //  4./5. The candidate's selection runs again; when it is empty now (another
 //     consumer was faster) its status fields are cleared and the hold ends.
 //  6. Otherwise the first row is taken: status fields, the competitor's
-//     Gymnasts row, the row marked consumed (insert into QueueDone with bound
-//     parameters), the next step after Interval seconds, and HoldUntil =
-//     now + IntervalMax seconds when IntervalMax > Interval.
+//     Gymnasts row, the row marked consumed (consume), the next step after
+//     Interval seconds, and a hold of IntervalMax seconds when IntervalMax >
+//     Interval.
 // A database error ends the step where it happens and propagates (from the
 // timer: to the application's error handler); a row whose consumption failed
 // stays unconsumed and is taken again at a later step.
 
-#include "display/core/PanelContent.h"
+#include "feed/EventSlots.h"
 #include "feed/FeedInterfaces.h"
+#include "feed/Hold.h"
+#include "scoring/Competitor.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -44,7 +51,7 @@ namespace sv::db {
 class Connection;
 }
 
-namespace sv::display {
+namespace sv::feed {
 
 // What the panel needs of session group g's event group (EventDisp1 / 2).
 struct EventGroupData
@@ -55,34 +62,14 @@ struct EventGroupData
     std::array<QImage, 6> icons;       // Event1Icon ... Event6Icon; null when empty
 };
 
-// What the score cycle reads of the main window. Defaults answer "nothing
-// assigned, nothing to read", so a host that predates the cycle still works.
-class ScoreCycleHost
+// What a step reads of the main window, as a value.
+struct CycleChoices
 {
-public:
-    virtual ~ScoreCycleHost() = default;
-
-    // The main window's meet database connection; null: no database yet.
-    virtual sv::db::Connection *MeetConnection() const { return nullptr; }
-    // The selections (meet, event groups, sessions, Display and Pause boxes,
-    // dual-session display); null: nothing is polled.
-    virtual const sv::feed::FeedSelection *Selection() const { return nullptr; }
-    // The status fields Comp, Score and Waiting; null: not shown anywhere.
-    virtual sv::feed::FeedStatus *Status() const { return nullptr; }
-    // Display number of event n (1 ... 6), Ev<n>Monitor.
-    virtual int EvMonitor(int n) const
-    {
-        Q_UNUSED(n);
-        return 0;
-    }
-    // The settings Interval and IntervalMax, in seconds.
-    virtual qint64 Interval() const { return 60; }
-    virtual qint64 IntervalMax() const { return 300; }
-    virtual EventGroupData EventGroup(int g) const
-    {
-        Q_UNUSED(g);
-        return {};
-    }
+    OperatorSelection selection;
+    std::array<int, kMaxEvents> evMonitor{}; // display number of event n at [n - 1] (Ev<n>Monitor)
+    qint64 interval = 60;                    // Interval, seconds
+    qint64 intervalMax = 300;                // IntervalMax, seconds
+    std::array<EventGroupData, kGroupCount> eventGroups; // session group g at [g - 1]
 };
 
 struct ScoreCycleResult
@@ -103,10 +90,10 @@ struct ScoreCycleResult
     QString session;      // the queue row's Session
     int num = 0;          // the queue row's Num
     EventGroupData eventGroup;
-    GymnastRow gymnast;
-    LevelRow level;
-    std::vector<JudgeSeat> judgePanel; // (meet, session, event) in Duty order
-    QString gymShortName;              // Gyms "Short Name" of the competitor's Gym
+    sv::scoring::GymnastRow gymnast;
+    sv::scoring::LevelRow level;
+    std::vector<sv::scoring::JudgeSeat> judgePanel; // (meet, session, event) in Duty order
+    QString gymShortName;                           // Gyms "Short Name" of the competitor's Gym
 };
 
 class ScoreCycle
@@ -114,28 +101,31 @@ class ScoreCycle
 public:
     static constexpr int kPollMs = 4000;
 
-    ScoreCycle(const ScoreCycleHost &host, const sv::Clock &clock);
+    explicit ScoreCycle(const sv::Clock &clock);
 
     void setDisplayNumber(int number) { m_displayNumber = number; }
     int displayNumber() const { return m_displayNumber; }
     // Monotonic milliseconds until which the shown score stays; 0 = none.
-    qint64 HoldUntil() const { return m_holdUntil; }
-    void setHoldUntil(qint64 ms) { m_holdUntil = ms; }
+    qint64 HoldUntil() const { return m_hold.untilMs; }
+    void setHoldUntil(qint64 ms) { m_hold.untilMs = ms; }
 
-    // One step. Throws DbError.
-    ScoreCycleResult step();
+    // One step on the meet database db (null: nothing is polled). The status
+    // fields to write are appended to `status` as they change, so a step that
+    // throws still reports what it did before. Throws DbError.
+    ScoreCycleResult step(sv::db::Connection *db, const CycleChoices &choices, StatusLines &status);
+    // The same, writing the status lines to `status` (null: dropped), also
+    // when the step throws.
+    ScoreCycleResult step(sv::db::Connection *db, const CycleChoices &choices, FeedStatus *status);
 
     // The oldest DT of all: a first row must be strictly earlier to count.
     static QDateTime noCandidateYet() { return QDateTime(QDate(2999, 12, 31), QTime(0, 0)); }
 
 private:
-    void clearStatus(int n, int g) const;
     void readPanelRows(sv::db::Connection &db, int meetId, ScoreCycleResult &r) const;
 
-    const ScoreCycleHost &m_host;
     const sv::Clock &m_clock;
     int m_displayNumber = 0;
-    qint64 m_holdUntil = 0;
+    Hold m_hold;
 };
 
-} // namespace sv::display
+} // namespace sv::feed

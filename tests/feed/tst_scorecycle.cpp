@@ -7,26 +7,26 @@
 #include "common/Clock.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "display/core/ScoreCycle.h"
-#include "feed/ScoreFeed.h"
+#include "feed/ScoreCycle.h"
 #include "tools/MeetSim.h"
 
 #include <QHash>
 #include <QTest>
 
-using namespace sv::display;
+using namespace sv::feed;
 using sv::db::Connection;
 using Kind = ScoreCycleResult::Kind;
 
-Q_DECLARE_METATYPE(sv::display::ScoreCycleResult::Kind)
+Q_DECLARE_METATYPE(sv::feed::ScoreCycleResult::Kind)
 
 namespace {
 
 const QDateTime kPostedFrom(QDate(2026, 3, 14), QTime(10, 0));
 
 // The main window's side as plain fields: selections, status fields, the
-// event assignment and the hold settings.
-class Host final : public ScoreCycleHost, public sv::feed::FeedSelection, public sv::feed::FeedStatus
+// event assignment and the hold settings. A step reads them as the display
+// window does: taken as a value before the step, status lines written back.
+class Host final : public sv::feed::FeedSelection, public sv::feed::FeedStatus
 {
 public:
     Host()
@@ -38,20 +38,21 @@ public:
         monitor.fill(1);
     }
 
-    // ScoreCycleHost
-    Connection *MeetConnection() const override { return db; }
-    const sv::feed::FeedSelection *Selection() const override { return this; }
-    sv::feed::FeedStatus *Status() const override { return const_cast<Host *>(this); }
-    int EvMonitor(int n) const override { return monitor[size_t(n)]; }
-    qint64 Interval() const override { return interval; }
-    qint64 IntervalMax() const override { return intervalMax; }
-    EventGroupData EventGroup(int g) const override
+    CycleChoices choices() const
     {
-        EventGroupData d;
-        d.twoScore = g == 1 ? 1 : 0;
-        d.highScoreLimit = 10;
-        return d;
+        CycleChoices c;
+        c.selection = readSelection(*this);
+        for (int n = 1; n <= 6; ++n)
+            c.evMonitor[size_t(n - 1)] = monitor[size_t(n)];
+        c.interval = interval;
+        c.intervalMax = intervalMax;
+        for (int g = 1; g <= 2; ++g) {
+            c.eventGroups[size_t(g - 1)].twoScore = g == 1 ? 1 : 0;
+            c.eventGroups[size_t(g - 1)].highScoreLimit = 10;
+        }
+        return c;
     }
+    ScoreCycleResult step(ScoreCycle &cycle) { return cycle.step(db, choices(), this); }
 
     // FeedSelection
     int meetId() const override { return meet; }
@@ -122,7 +123,7 @@ private:
 
     std::unique_ptr<ScoreCycle> cycle(int displayNumber = 1)
     {
-        auto c = std::make_unique<ScoreCycle>(*m_host, *m_clock);
+        auto c = std::make_unique<ScoreCycle>(*m_clock);
         c->setDisplayNumber(displayNumber);
         return c;
     }
@@ -165,7 +166,7 @@ private slots:
         const qint64 earlier = queue(3, "A", 2, b, 13.4666);
         auto c = cycle();
 
-        ScoreCycleResult r = c->step();
+        ScoreCycleResult r = m_host->step(*c);
         QCOMPARE(r.kind, Kind::Taken);
         QCOMPARE(r.event, 3);
         QCOMPARE(r.group, 1);
@@ -182,7 +183,7 @@ private slots:
         QVERIFY(!r.level.TAMethod.isEmpty());
 
         m_clock->advanceMs(10'000);
-        r = c->step();
+        r = m_host->step(*c);
         QCOMPARE(r.kind, Kind::Taken);
         QCOMPARE(r.event, 1);
         QCOMPARE(r.dataId, later);
@@ -210,11 +211,11 @@ private slots:
         queue(4, "A", 3, m_nums[1]);
         queue(3, "B", 3, m_nums[2]);
         auto c = cycle();
-        ScoreCycleResult r = c->step();
+        ScoreCycleResult r = m_host->step(*c);
         QCOMPARE(r.event, firstEvent);
         QCOMPARE(r.group, firstGroup);
         m_clock->advanceMs(10'000);
-        r = c->step();
+        r = m_host->step(*c);
         if (dual) {
             // Then group 2's lower event number.
             QCOMPARE(r.kind, Kind::Taken);
@@ -247,12 +248,12 @@ private slots:
         m_host->dual = true;
         queue(1, "A", 0, m_nums[0]);
         auto c = cycle();
-        ScoreCycleResult r = c->step();
+        ScoreCycleResult r = m_host->step(*c);
         QCOMPARE(r.kind, Kind::Taken);
         m_host->setEventStatus(3, 2, "77", "9.000", "0"); // another display's field
         m_clock->advanceMs(r.timerMs);
         for (qsizetype i = 0; i < steps.size(); ++i) {
-            r = c->step();
+            r = m_host->step(*c);
             QVERIFY2(r.kind == steps[i], qPrintable(QStringLiteral("step %1").arg(i)));
             QCOMPARE(r.timerMs, 4000);
             if (r.kind == Kind::Held)
@@ -266,7 +267,7 @@ private slots:
                 QCOMPARE(m_host->at(n, g), QStringLiteral("||"));
         QCOMPARE(m_host->at(3, 2), QStringLiteral("77|9.000|0"));
         // Idle again and again every 4 s, clearing each time.
-        QCOMPARE(c->step().kind, Kind::Idle);
+        QCOMPARE(m_host->step(*c).kind, Kind::Idle);
     }
 
     void pausedAndUncheckedEventsWait()
@@ -277,17 +278,17 @@ private slots:
         m_host->pause[2][1] = true;
         m_host->display[3][1] = false;
         auto c = cycle();
-        ScoreCycleResult r = c->step();
+        ScoreCycleResult r = m_host->step(*c);
         QCOMPARE(r.kind, Kind::Idle);
         QVERIFY(consumed().isEmpty());
 
         // Unpaused: its scores come oldest first; the unchecked event still waits.
         m_host->pause[2][1] = false;
-        r = c->step();
+        r = m_host->step(*c);
         QCOMPARE(r.dataId, first);
         QCOMPARE(m_host->at(2, 1), QStringLiteral("%1|9.500|1").arg(m_nums[0]));
         m_clock->advanceMs(r.timerMs);
-        QCOMPARE(c->step().dataId, second);
+        QCOMPARE(m_host->step(*c).dataId, second);
         QCOMPARE(consumed(), (QList<qint64>{first, second}));
         Q_UNUSED(other);
     }
@@ -298,7 +299,7 @@ private slots:
         queue(1, "A", 0, m_nums[0]);
         for (int d : {1, 2}) {
             auto c = cycle(d);
-            QCOMPARE(c->step().kind, Kind::Idle);
+            QCOMPARE(m_host->step(*c).kind, Kind::Idle);
         }
         QVERIFY(consumed().isEmpty());
     }
@@ -308,7 +309,7 @@ private slots:
         QVERIFY(!m_nums.contains(32000));
         const qint64 id = queue(1, "A", 0, 32000); // Num is a small integer
         auto c = cycle();
-        const ScoreCycleResult r = c->step();
+        const ScoreCycleResult r = m_host->step(*c);
         QCOMPARE(r.kind, Kind::Taken);
         QCOMPARE(r.dataId, id);
         QVERIFY(!r.gymnast.exists);
@@ -323,12 +324,14 @@ private slots:
         m_db->exec("delete from ScoreApps where AppID = 2");
         const qint64 id = queue(1, "A", 0, m_nums[0]);
         auto c = cycle();
-        QVERIFY_THROWS_EXCEPTION(sv::db::DbError, c->step());
+        QVERIFY_THROWS_EXCEPTION(sv::db::DbError, m_host->step(*c));
         QVERIFY(consumed().isEmpty());
         QCOMPARE(c->HoldUntil(), 0);
+        // The fields written before the failure still reach the main window.
+        QCOMPARE(m_host->at(1, 1), QStringLiteral("%1|9.500|0").arg(m_nums[0]));
 
         sv::meetsim::ensureSkyvaneConsumer(*m_db);
-        const ScoreCycleResult r = c->step();
+        const ScoreCycleResult r = m_host->step(*c);
         QCOMPARE(r.kind, Kind::Taken);
         QCOMPARE(r.dataId, id);
         QCOMPARE(consumed(), QList<qint64>{id});

@@ -4,7 +4,7 @@
 // the panel's average (PanelScore), the difficulty bonus, an attempt's total
 // and which of two vault attempts is shown. Free functions over plain values.
 
-#include "feed/MeetQueries.h"
+#include "scoring/BonusParams.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace sv::display {
+namespace sv::scoring {
 
 enum class ScoreMethod { Method1, Method2, Other };
 
@@ -22,7 +22,7 @@ ScoreMethod scoreMethodOf(bool usesScoreMethod1, bool usesScoreMethod2);
 
 // One attempt's columns of a Gymnasts row: E<k>S1 ... E<k>S7, E<k>Adj, ...
 // Empty columns are nullopt. Values are at three decimals already (the
-// columns are 4-byte floats; see readGymnastRow).
+// columns are 4-byte floats; see sv::feed::readGymnastRow).
 struct AttemptValues
 {
     std::array<std::optional<double>, 7> marks; // S1 ... S7 at [0] ... [6]
@@ -72,8 +72,8 @@ struct BonusRules
 {
     bool dBonus = false;  // MeetUsesDBonus and the level's UseDBonus
     bool jnBonus = false; // MeetUsesJNBonus and the level's UseJNBonus
-    sv::feed::DBonusParams d;
-    sv::feed::JNBonusParams jn;
+    DBonusParams d;
+    JNBonusParams jn;
 };
 
 // An attempt's total with its bonuses, for choosing the better vault.
@@ -99,4 +99,4 @@ struct JudgeSeat
 // or "E<j>"; "" when there is none.
 QString JudgeCountry(const std::vector<JudgeSeat> &panel, int j);
 
-} // namespace sv::display
+} // namespace sv::scoring

@@ -1,11 +1,11 @@
-#include "display/core/PanelScore.h"
+#include "scoring/PanelScore.h"
 
 #include "common/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sv::display {
+namespace sv::scoring {
 
 namespace {
 
@@ -159,4 +159,4 @@ QString JudgeCountry(const std::vector<JudgeSeat> &panel, int j)
     return {};
 }
 
-} // namespace sv::display
+} // namespace sv::scoring

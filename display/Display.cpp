@@ -530,10 +530,17 @@ void TfrmDisplay::ShowPicture(const QString &file, bool isStatic)
         m_staticPictureFile = file;
 }
 
-void TfrmDisplay::showIdleEntry(const IdleEntry &entry)
+bool TfrmDisplay::showIdleEntry(const IdleEntry &entry, std::exception_ptr &failure)
 {
-    ShowPicture(entry.path, false);
     Timer2->setInterval(qMax(1, entry.seconds) * 1000);
+    try {
+        ShowPicture(entry.path, false);
+        return true;
+    } catch (const PictureError &) {
+        if (!failure)
+            failure = std::current_exception();
+        return false;
+    }
 }
 
 void TfrmDisplay::showClock()
@@ -567,27 +574,44 @@ void TfrmDisplay::Timer2Timer()
         return;
     }
     const QList<IdleEntry> entries = m_host.IdleEntries();
+    // A picture that cannot be loaded is skipped at once: the step goes on to
+    // the next entry (each entry tried at most once), and only then is the
+    // first failure handed to the application's handler. The audience never
+    // waits on a bad file, and the report never holds the cycle.
+    std::exception_ptr failure;
+    bool shown = false;
+    for (qsizetype tries = 0; tries <= entries.size() && !shown; ++tries)
+        shown = idleStep(entries, failure);
+    if (!shown) {
+        // Every picture failed: the black window until the next step.
+        m_slideIndex = -1;
+        imgLogo->hide();
+        pnlDisplay->hide();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool TfrmDisplay::idleStep(const QList<IdleEntry> &entries, std::exception_ptr &failure)
+{
     const int count = int(entries.size());
     ++m_slideIndex;
-    if (m_slideIndex <= count - 1) {
-        showIdleEntry(entries[m_slideIndex]);
-        return;
-    }
+    if (m_slideIndex <= count - 1)
+        return showIdleEntry(entries[m_slideIndex], failure);
     if (m_host.ShowTimeChecked()) {
         showClock();
-        return;
+        return true;
     }
     Timer2->setInterval(kCycleBusyMs);
     m_slideIndex = 0;
     for (QWidget *w : std::initializer_list<QWidget *>{dxfClock2, lblDate, dxfClock1, lblDOW, lblDay, lblMonth})
         w->hide();
-    if (count > 0) {
-        showIdleEntry(entries[0]);
-    } else {
-        m_slideIndex = -1;
-        imgLogo->hide();
-        pnlDisplay->hide();
-    }
+    if (count > 0)
+        return showIdleEntry(entries[0], failure);
+    m_slideIndex = -1;
+    imgLogo->hide();
+    pnlDisplay->hide();
+    return true;
 }
 
 void TfrmDisplay::setCountdownShowing(bool on)

@@ -25,6 +25,7 @@
 #include <QRect>
 
 #include <array>
+#include <exception>
 #include <QWidget>
 
 class QLabel;
@@ -168,7 +169,10 @@ private:
     // The operator's choices for the next score-cycle step.
     sv::feed::CycleChoices cycleChoices() const;
     void fillShownLayout(const sv::feed::ScoreCycleResult &taken);
-    void showIdleEntry(const IdleEntry &entry);
+    // One move of the idle cycle; false when a picture could not be loaded
+    // (the first such error kept in failure).
+    bool idleStep(const QList<IdleEntry> &entries, std::exception_ptr &failure);
+    bool showIdleEntry(const IdleEntry &entry, std::exception_ptr &failure);
     void showClock();
     QString dateText(bool hour24) const;
 

@@ -44,6 +44,16 @@ TScoreLayoutForm::TScoreLayoutForm(LayoutId id, QWidget *parent)
         label->setVisible(spec.visible);
         m_labels.insert(spec.name, label);
     }
+    // Creation's own colours through the setters, so the stored colours are
+    // the ones drawn: a stored black name colour (the white-background
+    // preset) must then repaint the labels the design made white.
+    const std::vector<QColor> &creation = LayoutColors::creationColors();
+    const auto bgr = [](const QColor &c) { return BgrColor::fromRgb(c.red(), c.green(), c.blue()); };
+    SetBackgroundColor(bgr(creation[0]));
+    SetNameColor(bgr(creation[1]));
+    SetScoreColor(bgr(creation[2]));
+    SetDetailColor(bgr(creation[3]));
+    SetJudgeColor(bgr(creation[4]));
     if (parent)
         setGeometry(parent->rect());
     placeLabels();

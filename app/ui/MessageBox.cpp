@@ -8,6 +8,7 @@ struct TestAnswers
 {
     std::optional<MessageBox::Button> next;
     bool autoAnswer = false;
+    MessageBox::Answerer answerer;
     QList<MessageBox::Shown> history;
 };
 
@@ -51,6 +52,9 @@ MessageBox::Button MessageBox::show(QWidget *parent, QMessageBox::Icon icon, con
     if (a.next) {
         shown.answer = *a.next;
         a.next.reset();
+    } else if (a.answerer) {
+        const MessageBox::Answerer answerer = a.answerer; // the call may replace it
+        shown.answer = answerer(shown);
     } else if (a.autoAnswer) {
         shown.answer = defaultButton;
     } else {
@@ -65,6 +69,11 @@ MessageBox::Button MessageBox::show(QWidget *parent, QMessageBox::Icon icon, con
 void MessageBox::setNextAnswer(Button answer)
 {
     answers().next = answer;
+}
+
+void MessageBox::setAnswerer(Answerer answerer)
+{
+    answers().answerer = std::move(answerer);
 }
 
 void MessageBox::setAutoAnswer(bool on)

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace sv::ui {
@@ -50,6 +51,12 @@ public:
     static void setNextAnswer(Button answer);
     // Tests: while on, every box without a next answer gets its default button.
     static void setAutoAnswer(bool on);
+    // Tests: while set, every box without a next answer is put to this call
+    // instead of being shown. It stands for the open box: it may run the
+    // event loop, as the box's own loop would, before it answers. Null
+    // removes it.
+    using Answerer = std::function<Button(const Shown &box)>;
+    static void setAnswerer(Answerer answerer);
     static const QList<Shown> &history();
     static void clearHistory();
 

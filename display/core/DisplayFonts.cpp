@@ -1,5 +1,6 @@
 #include "display/core/DisplayFonts.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
 
@@ -24,22 +25,68 @@ const QHash<QString, StandIn> &standIns()
     return map;
 }
 
+struct FamilyCache
+{
+    FamilyLookup lookup;
+    // Design family (lower case) -> installed, asked once: the fitting rules
+    // build fonts by the hundred.
+    QHash<QString, bool> designInstalled;
+};
+
+FamilyCache &familyCache()
+{
+    static FamilyCache cache;
+    return cache;
+}
+
+bool fontDatabaseHas(const QString &family)
+{
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+bool designFamilyInstalled(const QString &designFamily)
+{
+    FamilyCache &c = familyCache();
+    const QString key = designFamily.toLower();
+    const auto it = c.designInstalled.constFind(key);
+    if (it != c.designInstalled.constEnd())
+        return *it;
+    const bool installed = c.lookup ? c.lookup(designFamily) : fontDatabaseHas(designFamily);
+    c.designInstalled.insert(key, installed);
+    return installed;
+}
+
+// The stand-in for a design family that is not installed; null otherwise.
+const StandIn *standInFor(const QString &designFamily)
+{
+    const auto it = standIns().constFind(designFamily.toLower());
+    if (it == standIns().constEnd() || designFamilyInstalled(designFamily))
+        return nullptr;
+    return &*it;
+}
+
 } // namespace
+
+void setFamilyLookup(FamilyLookup lookup)
+{
+    FamilyCache &c = familyCache();
+    c.lookup = std::move(lookup);
+    c.designInstalled.clear();
+}
 
 QString installedFamily(const QString &designFamily)
 {
-    const auto it = standIns().constFind(designFamily.toLower());
-    return it == standIns().constEnd() ? designFamily : it->primary;
+    const StandIn *standIn = standInFor(designFamily);
+    return standIn ? standIn->primary : designFamily;
 }
 
 QFont displayFont(const QString &designFamily, int pixelSize, bool bold, bool underline)
 {
     QFont f;
-    const auto it = standIns().constFind(designFamily.toLower());
-    if (it == standIns().constEnd())
-        f.setFamilies({designFamily});
+    if (const StandIn *standIn = standInFor(designFamily))
+        f.setFamilies({standIn->primary, standIn->fallback});
     else
-        f.setFamilies({it->primary, it->fallback});
+        f.setFamilies({designFamily});
     f.setPixelSize(qMax(1, pixelSize));
     f.setBold(bold);
     f.setUnderline(underline);

@@ -12,13 +12,21 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 namespace sv::display {
 
-// The installed family drawn for a design family: "Tahoma" -> "Liberation
-// Sans", "Arial Narrow" -> "Liberation Sans Narrow", "Lucida Console" ->
-// "Liberation Mono" (all three keep the width class of the original; the
-// mono one has the same 0.6 em advance). Any other family is returned as is.
+// The installed family drawn for a design family: the design family itself
+// when it is installed; otherwise its stand-in of the same width class:
+// "Tahoma" -> "Liberation Sans", "Arial Narrow" -> "Liberation Sans Narrow",
+// "Lucida Console" -> "Liberation Mono" (the mono one has the same 0.6 em
+// advance). Any other family is returned as is.
 QString installedFamily(const QString &designFamily);
+
+// Whether a font family is installed. The program asks the font database;
+// tests put their own answer in (null restores the font database's).
+using FamilyLookup = std::function<bool(const QString &family)>;
+void setFamilyLookup(FamilyLookup lookup);
 
 // The font a label is drawn with. pixelSize below 1 is taken as 1.
 QFont displayFont(const QString &designFamily, int pixelSize, bool bold, bool underline = false);

@@ -13,6 +13,7 @@
 #include "display/meetmode/MeetMode.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
+#include "settings/SetupRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@ using sv::display::LayoutId;
 using sv::display::TfrmDisplay;
 
 Q_DECLARE_METATYPE(sv::display::LayoutId)
+Q_DECLARE_METATYPE(sv::PresetBackground)
 
 namespace {
 
@@ -176,6 +178,91 @@ private slots:
         QCOMPARE(d.BoardBackground(), sv::bgr::Blue);
         d.StartMeetMode();
         QVERIFY(d.frmMeetMode->ColorMode());
+    }
+
+    // Both colour presets of the setup dialog, stored, reach every form
+    // of a new display: with the white background the names, numbers and
+    // scores must turn dark, not stay white on white.
+    void storedPresetsReachEveryForm_data()
+    {
+        QTest::addColumn<sv::PresetBackground>("preset");
+        QTest::newRow("Black Background Defaults") << sv::PresetBackground::Black;
+        QTest::newRow("White Background Defaults") << sv::PresetBackground::White;
+    }
+
+    void storedPresetsReachEveryForm()
+    {
+        QFETCH(sv::PresetBackground, preset);
+        using sv::display::ColorRole;
+        const sv::ColorPreset panel = sv::scorePanelColorPreset(preset);
+        const sv::ColorPreset board = sv::resultsColorPreset(preset);
+        QTemporaryDir dir;
+        sv::Settings settings(dir.path());
+        settings.write(sv::setting::Background2, panel[0]);
+        settings.write(sv::setting::Name2, panel[1]);
+        settings.write(sv::setting::Score2, panel[2]);
+        settings.write(sv::setting::DiffExec, panel[3]);
+        settings.write(sv::setting::Judge, panel[4]);
+        settings.write(sv::setting::Background1, board[0]);
+        settings.write(sv::setting::Border, board[1]);
+        settings.write(sv::setting::Header, board[2]);
+        settings.write(sv::setting::Name1, board[3]);
+        settings.write(sv::setting::Score1, board[4]);
+        m_host.settings = &settings;
+        const auto restore = qScopeGuard([this] { m_host.settings = nullptr; });
+        const auto qcolor = [](sv::BgrColor c) { return QColor(c.red(), c.green(), c.blue()); };
+        const auto text = [](const QWidget *w) { return w->palette().color(QPalette::WindowText); };
+        const auto fill = [](const QWidget *w) { return w->palette().color(QPalette::Window); };
+
+        TfrmDisplay d(m_host, m_clock);
+        d.PlaceOnMonitor(QRect(0, 0, 1280, 768), false);
+        d.show();
+        d.CreateChildForms();
+
+        const std::pair<ColorRole, sv::BgrColor> roles[] = {{ColorRole::Name, panel[1]},
+                                                            {ColorRole::Score, panel[2]},
+                                                            {ColorRole::Detail, panel[3]},
+                                                            {ColorRole::Judge, panel[4]}};
+        for (LayoutId id : sv::display::kAllLayouts) {
+            const sv::display::TScoreLayoutForm *form = d.ScoreLayout(id);
+            QVERIFY(form);
+            const QString where = form->objectName();
+            QVERIFY2(fill(form) == qcolor(panel[0]), qPrintable(where));
+            for (const auto &[role, colour] : roles) {
+                QCOMPARE(form->RoleColor(role), qcolor(colour));
+                for (const QString &name : sv::display::colorTargets(id, role))
+                    QVERIFY2(text(form->Label(name)) == qcolor(colour), qPrintable(where + " " + name));
+            }
+        }
+        // What the audience sees: a number drawn on the shown layout is in
+        // the name colour on the background.
+        d.ShowScoreLayout();
+        d.pnlDisplay->show();
+        sv::display::TScoreLayoutForm *shown = d.ShownScoreLayout();
+        QVERIFY(shown);
+        QLabel *number = shown->Label(QStringLiteral("lblNumber"));
+        number->setText(QStringLiteral("888"));
+        number->show();
+        const QImage shot = shown->grab(number->geometry()).toImage();
+        int nameInk = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                nameInk += shot.pixelColor(x, y) == qcolor(panel[1]);
+        QVERIFY2(nameInk > 20, qPrintable(QString::number(nameInk)));
+
+        // The meet board takes the results colours.
+        const sv::display::TfrmMeetMode *mm = d.frmMeetMode;
+        QCOMPARE(mm->BackgroundColor(), board[0]);
+        QCOMPARE(fill(mm->Panel1), qcolor(board[0]));
+        QCOMPARE(fill(mm->shpTop), qcolor(board[1]));
+        QCOMPARE(text(mm->lblEvent), qcolor(board[2]));
+        QCOMPARE(text(mm->lblTitle), qcolor(board[3]));
+        for (int i = 1; i <= 6; ++i) {
+            QCOMPARE(text(mm->RowLabels(i).event), qcolor(board[2]));
+            QCOMPARE(text(mm->RowLabels(i).name), qcolor(board[3]));
+            QCOMPARE(text(mm->RowLabels(i).number), qcolor(board[3]));
+            QCOMPARE(text(mm->RowLabels(i).score), qcolor(board[4]));
+        }
     }
 
     void timersAndOwnership()
@@ -536,11 +623,9 @@ private slots:
         d.show();
         d.CreateChildForms();
 
-        // The unreadable entry is an error for the application's handler; the
-        // list position has moved on, so the next step shows the next entry.
+        // The unreadable entry is an error for the application's handler,
+        // raised once the step has skipped to the next entry.
         QVERIFY_THROWS_EXCEPTION(sv::display::PictureError, d.Timer2Timer());
-        QCOMPARE(d.SlideIndex(), 0);
-        d.Timer2Timer();
         QCOMPARE(d.SlideIndex(), 1);
         QVERIFY(d.imgLogo->isVisible());
         QCOMPARE(d.Timer2->interval(), 9000);
@@ -586,6 +671,81 @@ private slots:
         QVERIFY(d.pnlDisplay->isVisible());
         d.ShowPicture(QString(), true); // an empty name does nothing
         QVERIFY(!d.StaticGraphic());
+    }
+
+    // A picture that cannot be loaded is skipped in the same step: the step
+    // shows the next entry (or the clock, or wraps), then hands the first
+    // error on. "x" is a file that is not a picture.
+    void unreadablePictureIsSkipped_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("showTime");
+        // Each step: what shows, its interval, and whether the step threw.
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("in the middle") << "a x b" << true
+                                       << QStringList{"a 7000 ok", "b 12000 error", "clock 7000 ok", "a 7000 ok",
+                                                      "b 12000 error"};
+        QTest::newRow("last, before the clock")
+            << "a b x" << true << QStringList{"a 7000 ok", "b 12000 ok", "clock 7000 error", "a 7000 ok"};
+        QTest::newRow("last, no clock: wraps to the first")
+            << "a b x" << false << QStringList{"a 7000 ok", "b 12000 ok", "a 7000 error"};
+        QTest::newRow("first, no clock") << "x a" << false << QStringList{"a 7000 error", "a 7000 error"};
+        QTest::newRow("two in a row") << "a x x b" << true << QStringList{"a 7000 ok", "b 12000 error"};
+        QTest::newRow("all of them, with the clock")
+            << "x x" << true << QStringList{"clock 7000 error", "clock 7000 error"};
+        QTest::newRow("all of them, no clock: black, each tried once")
+            << "x x" << false << QStringList{"black 5000 error", "black 5000 error"};
+    }
+
+    void unreadablePictureIsSkipped()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, showTime);
+        QFETCH(QStringList, steps);
+        QTemporaryDir dir;
+        const QString a = writePicture(dir, "a.png", Qt::white, "PNG");
+        const QString b = writePicture(dir, "b.bmp", QColor(0, 0, 255), "BMP");
+        QFile broken(dir.filePath("broken.png"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        m_host.entries.clear();
+        for (const QString &e : list.split(' '))
+            m_host.entries.append(e == "a"   ? sv::display::IdleEntry{a, 7}
+                                  : e == "b" ? sv::display::IdleEntry{b, 12}
+                                             : sv::display::IdleEntry{broken.fileName(), 5});
+        m_host.showTime = showTime;
+        const auto restore = qScopeGuard([this] {
+            m_host.entries.clear();
+            m_host.showTime = true;
+        });
+        TfrmDisplay d(m_host, m_clock);
+        d.PlaceOnMonitor(QRect(0, 0, 1280, 768), false);
+        d.show();
+        d.CreateChildForms();
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QStringList want = steps[i].split(' ');
+            const QString where = QStringLiteral("step %1 (%2)").arg(i).arg(steps[i]);
+            bool threw = false;
+            try {
+                d.Timer2Timer();
+            } catch (const sv::display::PictureError &e) {
+                threw = true;
+                QVERIFY2(e.path() == broken.fileName(), qPrintable(where));
+            }
+            QVERIFY2(threw == (want[2] == "error"), qPrintable(where));
+            QVERIFY2(d.Timer2->interval() == want[1].toInt(), qPrintable(where));
+            const QString kind = want[0];
+            QVERIFY2(d.imgLogo->isVisible() == (kind == "a" || kind == "b"), qPrintable(where));
+            if (kind == "a" || kind == "b") { // the picture covers the clock layer
+                QVERIFY2(d.SlideIndex() == int(list.split(' ').indexOf(kind)), qPrintable(where));
+                QVERIFY2(d.imgLogo->backgroundColor() == QImage(kind == "a" ? a : b).pixelColor(0, 0),
+                         qPrintable(where));
+            } else {
+                QVERIFY2(d.dxfClock2->isVisible() == (kind == "clock"), qPrintable(where));
+                QVERIFY2(d.SlideIndex() == -1, qPrintable(where));
+            }
+        }
     }
 
     void hourChangeSetsTheDate()

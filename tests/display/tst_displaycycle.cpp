@@ -173,8 +173,7 @@ private slots:
         sv::ui::MessageBox::clearHistory();
         // As the score timer runs it: from the event loop.
         QMetaObject::invokeMethod(d, &TfrmDisplay::Timer1Timer, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
-        QCOMPARE(sv::ui::MessageBox::history().size(), 1);
+        QTRY_COMPARE(sv::ui::MessageBox::history().size(), 1); // reported from the event loop
         QCOMPARE(sv::ui::MessageBox::history().at(0).icon, QMessageBox::Critical);
         QVERIFY(w->isVisible()); // the program carries on
         const auto waiting = [&db] {

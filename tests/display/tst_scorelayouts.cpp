@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -475,6 +476,9 @@ private slots:
     {
         QFETCH(QString, design);
         QFETCH(QString, installed);
+        // The stand-ins, as on a machine without the design fonts.
+        sv::display::setFamilyLookup([](const QString &) { return false; });
+        const auto restore = qScopeGuard([] { sv::display::setFamilyLookup({}); });
         QCOMPARE(installedFamily(design), installed);
         const QFont f = displayFont(design, 107, true, true);
         QCOMPARE(f.pixelSize(), 107);

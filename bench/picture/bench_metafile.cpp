@@ -16,6 +16,7 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -118,7 +119,15 @@ void text(Writer &w, int x, int y, int height, const char *utf8)
     w.select(font);
     size_t len = 0;
     uint16_t *s = U_Utf8ToUtf16le(utf8, 0, &len);
-    std::vector<uint32_t> dx(len, uint32_t(height * 7 / 10));
+    // Advances as the writing program measured them.
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setBold(true);
+    f.setPixelSize(height);
+    const QFontMetricsF fm(f);
+    const QString str = QString::fromUtf8(utf8);
+    std::vector<uint32_t> dx;
+    for (QChar c : str)
+        dx.push_back(uint32_t(std::lround(fm.horizontalAdvance(c))));
     const U_RECTL none{0, 0, -1, -1};
     char *t = emrtext_set(U_POINTL{x, y}, U_NUM_STR(len), 2, s, U_ETO_NONE, none, dx.data());
     w.add(U_EMREXTTEXTOUTW_set(none, U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(t)));
@@ -137,14 +146,15 @@ bool writeLogo(const QString &path)
     uint32_t p = w.pen(10, 30, 90, 8), b = w.brush(235, 240, 250);
     w.select(p);
     w.select(b);
-    bezierBlob(w, 300, 400, 260, 260, 0, 24);
+    bezierBlob(w, 400, 400, 260, 260, 0, 24);
     w.remove(b);
     // 96 petals, each its own colour, brush created, used and deleted.
+    w.select(w.pen(10, 30, 90, 2));
     for (int i = 0; i < 96; ++i) {
         const double a = 2 * M_PI * i / 96;
         const uint32_t petal = w.brush(uint8_t(40 + i * 2), uint8_t(90 + (i * 7) % 120), uint8_t(200 - i));
         w.select(petal);
-        bezierBlob(w, 300 + std::cos(a) * 170, 400 + std::sin(a) * 170, 26, 12, a, 3);
+        bezierBlob(w, 400 + std::cos(a) * 170, 400 + std::sin(a) * 170, 26, 12, a, 3);
         w.remove(petal);
     }
     // A star in the middle (16-bit polygon) and a ring of outlines.
@@ -153,20 +163,20 @@ bool writeLogo(const QString &path)
     std::vector<U_POINT16> star;
     for (int i = 0; i < 10; ++i) {
         const double a = -M_PI / 2 + M_PI * i / 5, r = i % 2 ? 45 : 110;
-        star.push_back(pt(300 + std::cos(a) * r, 400 + std::sin(a) * r));
+        star.push_back(pt(400 + std::cos(a) * r, 400 + std::sin(a) * r));
     }
     w.add(U_EMRPOLYGON16_set(none, uint32_t(star.size()), star.data()));
     const uint32_t wide = w.pen(200, 30, 40, 14);
     w.select(wide);
     std::vector<U_POINT16> ring;
     for (int i = 0; i <= 72; ++i)
-        ring.push_back(pt(300 + std::cos(M_PI * i / 36) * 230, 400 + std::sin(M_PI * i / 36) * 230));
+        ring.push_back(pt(400 + std::cos(M_PI * i / 36) * 230, 400 + std::sin(M_PI * i / 36) * 230));
     w.add(U_EMRPOLYLINE16_set(none, uint32_t(ring.size()), ring.data()));
     // Club name and event.
     w.add(U_EMRSETTEXTCOLOR_set(colorref3_set(10, 30, 90)));
-    text(w, 600, 220, 110, "SKYVANE");
-    text(w, 600, 360, 70, "GYMNASTICS CLUB");
-    text(w, 600, 480, 50, "2026 INVITATIONAL");
+    text(w, 700, 220, 110, "SKYVANE");
+    text(w, 700, 360, 60, "GYMNASTICS CLUB");
+    text(w, 700, 480, 50, "2026 INVITATIONAL");
     // A 128 x 128 photograph-like bitmap in the corner.
     const int side = 128;
     QByteArray bits;

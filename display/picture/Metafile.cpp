@@ -2,6 +2,7 @@
 
 #include "display/picture/MetafileCanvas.h"
 
+#include <QElapsedTimer>
 #include <QtEndian>
 
 #include <uemf.h>
@@ -22,6 +23,10 @@ constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr double kMmPerInch = 25.4;
 constexpr double kScreenPxPerMm = 96.0 / kMmPerInch;
 constexpr size_t kMaxObjects = 65536;
+// A metafile that takes longer than this to draw is cut short: the display
+// shows what was drawn and carries on. A real logo takes milliseconds.
+constexpr qint64 kMaxDrawMs = 3000;
+constexpr uint32_t kMaxTextChars = 8192;
 
 // One record's bytes. Every read is checked against the record's own size;
 // a read outside it gives 0 and marks the record bad, so a damaged record
@@ -164,6 +169,7 @@ QString emfText(Rec &r, uint32_t off, uint32_t chars, bool wide)
 {
     if (chars == 0 || !r.hasArray(off, chars, wide ? 2 : 1))
         return {};
+    chars = std::min(chars, kMaxTextChars);
     if (!wide)
         return QString::fromLatin1(reinterpret_cast<const char *>(r.data() + off), qsizetype(chars));
     QString s(qsizetype(chars), Qt::Uninitialized);
@@ -406,7 +412,7 @@ QString wmfString(Rec &r, size_t off, uint32_t bytes)
     if (bytes == 0 || !r.has(off, bytes))
         return {};
     const char *s = reinterpret_cast<const char *>(r.data() + off);
-    return QString::fromLatin1(s, qsizetype(strnlen(s, bytes)));
+    return QString::fromLatin1(s, qsizetype(strnlen(s, std::min(bytes, kMaxTextChars))));
 }
 
 QImage wmfDib(Rec &r, size_t off, bool *bottomUp)
@@ -770,6 +776,10 @@ void Metafile::render(QPainter &painter, const QRectF &target) const
     if (target.isEmpty() || m_frame.width() == 0 || m_frame.height() == 0)
         return;
     painter.save();
+    QElapsedTimer clock;
+    clock.start();
+    auto outOfTime = [&clock](qsizetype records) { return (records & 0xFF) == 0 && clock.elapsed() > kMaxDrawMs; };
+    qsizetype played = 0;
     const auto *data = reinterpret_cast<const uchar *>(m_bytes.constData());
     const char *limit = m_bytes.constData() + m_end;
 
@@ -781,7 +791,7 @@ void Metafile::render(QPainter &painter, const QRectF &target) const
         for (qsizetype off = m_firstRecord; off + 8 <= m_end;) {
             const uint32_t type = qFromLittleEndian<quint32>(data + off);
             const uint32_t size = qFromLittleEndian<quint32>(data + off + 4);
-            if (type == U_EMR_EOF)
+            if (type == U_EMR_EOF || outOfTime(++played))
                 break;
             // parse() has checked every size against the file; libUEMF
             // checks each record's own counts and offsets against its size.
@@ -806,7 +816,7 @@ void Metafile::render(QPainter &painter, const QRectF &target) const
         for (qsizetype off = m_firstRecord; off + 6 <= m_end;) {
             const size_t bytes = size_t(qFromLittleEndian<quint32>(data + off)) * 2;
             const uint16_t function = qFromLittleEndian<quint16>(data + off + 4);
-            if (function == 0)
+            if (function == 0 || outOfTime(++played))
                 break;
             if (U_WMRRECSAFE_get(reinterpret_cast<const char *>(data + off), limit)) {
                 Rec r(data + off, bytes);

@@ -137,11 +137,8 @@ Canvas::Canvas(QPainter &painter, const QTransform &base, QSizeF pxPerMm, size_t
     , m_base(base)
     , m_pxPerMm(pxPerMm)
     , m_maxObjects(maxObjects)
+    , m_targetClip(clip)
 {
-    QPainterPath c;
-    c.addRect(clip);
-    m_dc.clip = c;
-    m_dc.clipVersion = ++m_clipCounter;
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
     m_painter.setRenderHint(QPainter::TextAntialiasing);
@@ -294,8 +291,14 @@ void Canvas::intersectClipRect(const QRectF &r)
 {
     QPainterPath p;
     p.addRect(r.normalized());
-    const QPainterPath device = fullTransform().map(p);
-    m_dc.clip = m_dc.clip ? m_dc.clip->intersected(device) : device;
+    intersectClip(fullTransform().map(p));
+}
+
+void Canvas::intersectClip(const QPainterPath &device)
+{
+    QPainterPath target;
+    target.addRect(m_targetClip);
+    m_dc.clip = (m_dc.clip ? *m_dc.clip : target).intersected(device);
     m_dc.clipVersion = ++m_clipCounter;
 }
 
@@ -336,10 +339,11 @@ void Canvas::apply()
 {
     if (m_appliedClip != m_dc.clipVersion) {
         m_painter.setTransform(QTransform());
+        // The target rectangle alone is the common case and the fast one.
         if (m_dc.clip)
             m_painter.setClipPath(*m_dc.clip);
         else
-            m_painter.setClipping(false);
+            m_painter.setClipRect(m_targetClip);
         m_appliedClip = m_dc.clipVersion;
     }
     m_painter.setTransform(fullTransform());
@@ -351,7 +355,10 @@ QPen Canvas::qpen() const
     if (p.style == 5)
         return Qt::NoPen;
     QPen pen(p.color);
-    if (p.cosmetic || p.width <= 0) {
+    // GDI never draws a line thinner than one device pixel.
+    const QTransform t = fullTransform();
+    const double scale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+    if (p.cosmetic || p.width <= 0 || p.width * scale < 1.0) {
         pen.setCosmetic(true);
         pen.setWidthF(1.0);
     } else {
@@ -733,9 +740,7 @@ void Canvas::selectClipPath()
     p.setFillRule(m_dc.fillRule);
     m_dc.pathOpen = false;
     m_dc.path = QPainterPath();
-    const QPainterPath device = fullTransform().map(p);
-    m_dc.clip = m_dc.clip ? m_dc.clip->intersected(device) : device;
-    m_dc.clipVersion = ++m_clipCounter;
+    intersectClip(fullTransform().map(p));
 }
 
 } // namespace sv::display::metafile

@@ -153,7 +153,7 @@ private:
         QPointF cur;
         bool pathOpen = false;
         QPainterPath path;
-        std::optional<QPainterPath> clip; // in target pixels
+        std::optional<QPainterPath> clip; // in target pixels, inside the target; none: the target
         quint64 clipVersion = 0;
     };
 
@@ -164,11 +164,13 @@ private:
     QBrush qbrush() const;
     void fillAndStroke(const QPainterPath &shape, bool fill, bool stroke);
     void addToPathOrDraw(const QPainterPath &shape, bool closedShape);
+    void intersectClip(const QPainterPath &device);
 
     QPainter &m_painter;
     QTransform m_base;
     QSizeF m_pxPerMm;
     size_t m_maxObjects;
+    QRectF m_targetClip;
     Dc m_dc;
     std::vector<Dc> m_saved;
     std::vector<std::optional<GdiObject>> m_objects;

@@ -443,6 +443,63 @@ private slots:
         QVERIFY2(near(got, expected), qPrintable(describe(got) + " instead of " + describe(expected)));
     }
 
+    // The same square, device pixels 100..500, written in each way of
+    // mapping logical units to the device; it must land at 40..200 in an
+    // 800 x 400 frame every time.
+    void emfMappingModesPlaceTheSameSquare_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QRect>("logical"); // left, top, right, bottom as corners
+        QTest::addColumn<QPoint>("windowOrg");
+        QTest::addColumn<QSize>("windowExt");
+        QTest::addColumn<QSize>("viewportExt");
+        // Device: 10 pixels per millimetre.
+        QTest::newRow("text") << int(U_MM_TEXT) << QRect(QPoint(100, 100), QPoint(500, 500)) << QPoint() << QSize() << QSize();
+        QTest::newRow("himetric, y up") << int(U_MM_HIMETRIC) << QRect(QPoint(1000, -1000), QPoint(5000, -5000))
+                                        << QPoint() << QSize() << QSize();
+        QTest::newRow("lometric, y up") << int(U_MM_LOMETRIC) << QRect(QPoint(100, -100), QPoint(500, -500))
+                                        << QPoint() << QSize() << QSize();
+        QTest::newRow("anisotropic, scaled") << int(U_MM_ANISOTROPIC) << QRect(QPoint(10, 10), QPoint(50, 50))
+                                             << QPoint() << QSize(200, 100) << QSize(2000, 1000);
+        QTest::newRow("anisotropic, y flipped, moved origin")
+            << int(U_MM_ANISOTROPIC) << QRect(QPoint(100, 900), QPoint(500, 500)) << QPoint(0, 1000)
+            << QSize(2000, -1000) << QSize(2000, 1000);
+        QTest::newRow("isotropic keeps the smaller scale")
+            << int(U_MM_ISOTROPIC) << QRect(QPoint(10, 10), QPoint(50, 50)) << QPoint() << QSize(200, 50)
+            << QSize(2000, 1000);
+    }
+
+    void emfMappingModesPlaceTheSameSquare()
+    {
+        QFETCH(int, mode);
+        QFETCH(QRect, logical);
+        QFETCH(QPoint, windowOrg);
+        QFETCH(QSize, windowExt);
+        QFETCH(QSize, viewportExt);
+        const QString file = path(QStringLiteral("map-%1.emf").arg(QTest::currentDataTag()).replace(' ', '_'));
+        {
+            EmfWriter w(file);
+            w.add(U_EMRSETMAPMODE_set(uint32_t(mode)));
+            if (mode == U_MM_ANISOTROPIC || mode == U_MM_ISOTROPIC) {
+                w.add(U_EMRSETWINDOWEXTEX_set(sizel_set(windowExt.width(), windowExt.height())));
+                w.add(U_EMRSETVIEWPORTEXTEX_set(sizel_set(viewportExt.width(), viewportExt.height())));
+                w.add(U_EMRSETWINDOWORGEX_set(pointl_set(windowOrg.x(), windowOrg.y())));
+            }
+            w.add(selectobject_set(U_NULL_PEN, nullptr));
+            w.solidBrush(kRed);
+            w.add(U_EMRRECTANGLE_set(rectl_set(pointl_set(logical.left(), logical.top()),
+                                               pointl_set(logical.right(), logical.bottom()))));
+            w.finish();
+        }
+        const QImage frame = Picture::fromFile(file).render(QSize(800, 400), Qt::white);
+        // Isotropic: 10 times in x, but only 10 (not 20) in y: 100..500 both ways.
+        QVERIFY(near(frame.pixelColor(120, 120), kRed));
+        QVERIFY(near(frame.pixelColor(44, 44), kRed));
+        QVERIFY(near(frame.pixelColor(196, 196), kRed));
+        for (QPoint outside : {QPoint(34, 120), QPoint(120, 34), QPoint(206, 120), QPoint(120, 206)})
+            QVERIFY2(frame.pixelColor(outside) == QColor(Qt::white), qPrintable(QStringLiteral("%1,%2").arg(outside.x()).arg(outside.y())));
+    }
+
     void emfTextIsDrawnInItsBox()
     {
         const QImage frame = Picture::fromFile(m_emf).render(QSize(800, 400), Qt::white);

@@ -405,6 +405,13 @@ void playEmfRecord(Canvas &c, Rec &r, uint32_t type)
     }
 }
 
+bool isPlayedEmfType(uint32_t type)
+{
+    // 69 is an unused number; comments carry nothing we draw.
+    return (type >= U_EMR_POLYBEZIER && type <= U_EMR_EXTCREATEPEN && type != 69 && type != U_EMR_COMMENT)
+        || type == U_EMR_CREATECOLORSPACE || type == U_EMR_CREATECOLORSPACEW;
+}
+
 // --- WMF -------------------------------------------------------------------------------------
 
 QString wmfString(Rec &r, size_t off, uint32_t bytes)
@@ -794,8 +801,10 @@ void Metafile::render(QPainter &painter, const QRectF &target) const
             if (type == U_EMR_EOF || outOfTime(++played))
                 break;
             // parse() has checked every size against the file; libUEMF
-            // checks each record's own counts and offsets against its size.
-            if (U_emf_record_safe(reinterpret_cast<const char *>(data + off))) {
+            // checks each record's own counts and offsets against its size
+            // (asked only about records we draw: it complains on stderr
+            // about types it does not know).
+            if (isPlayedEmfType(type) && U_emf_record_safe(reinterpret_cast<const char *>(data + off))) {
                 Rec r(data + off, size);
                 playEmfRecord(canvas, r, type);
             }

@@ -335,7 +335,7 @@ QTransform Canvas::fullTransform() const
     return m_dc.world * pageTransform() * m_base;
 }
 
-void Canvas::apply()
+bool Canvas::apply()
 {
     if (m_appliedClip != m_dc.clipVersion) {
         m_painter.setTransform(QTransform());
@@ -346,7 +346,12 @@ void Canvas::apply()
             m_painter.setClipRect(m_targetClip);
         m_appliedClip = m_dc.clipVersion;
     }
-    m_painter.setTransform(fullTransform());
+    const QTransform t = fullTransform();
+    // A hostile transform can overflow to infinity: such a record is not drawn.
+    m_drawable = std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21())
+        && std::isfinite(t.m22()) && std::isfinite(t.dx()) && std::isfinite(t.dy());
+    m_painter.setTransform(m_drawable ? t : QTransform());
+    return m_drawable;
 }
 
 QPen Canvas::qpen() const
@@ -362,7 +367,7 @@ QPen Canvas::qpen() const
         pen.setCosmetic(true);
         pen.setWidthF(1.0);
     } else {
-        pen.setWidthF(p.width);
+        pen.setWidthF(std::min(p.width, 32767.0)); // QPen refuses wider ones
     }
     switch (p.style) {
     case 1: pen.setStyle(Qt::DashLine); break;
@@ -402,7 +407,8 @@ QBrush Canvas::qbrush() const
 
 void Canvas::fillAndStroke(const QPainterPath &shape, bool fill, bool stroke)
 {
-    apply();
+    if (!apply())
+        return;
     m_painter.setPen(stroke ? qpen() : QPen(Qt::NoPen));
     m_painter.setBrush(fill ? qbrush() : QBrush(Qt::NoBrush));
     m_painter.drawPath(shape);
@@ -584,7 +590,8 @@ void Canvas::textOut(QPointF ref, const QString &text, const std::vector<double>
         return; // text outlines in a path: not drawn
     if (m_dc.textAlign & 1) // TA_UPDATECP
         ref = m_dc.cur;
-    apply();
+    if (!apply())
+        return;
     const QTransform t = fullTransform();
     if (opaque) {
         m_painter.fillRect(opaque->normalized(), m_dc.bkColor);
@@ -664,7 +671,8 @@ void Canvas::drawBitmap(const QRectF &dest, const QImage &image, const QRectF &s
     case 0x00330008: mode = QPainter::RasterOp_NotSource; break;            // NOTSRCCOPY
     default: break;
     }
-    apply();
+    if (!apply())
+        return;
     m_painter.save();
     m_painter.translate(dest.topLeft());
     m_painter.scale(dest.width(), dest.height());
@@ -676,9 +684,8 @@ void Canvas::drawBitmap(const QRectF &dest, const QImage &image, const QRectF &s
 
 void Canvas::patBlt(const QRectF &dest, uint32_t rop)
 {
-    if (m_dc.pathOpen)
+    if (m_dc.pathOpen || !apply())
         return;
-    apply();
     const QRectF r = dest.normalized();
     switch (rop) {
     case 0x00000042: m_painter.fillRect(r, Qt::black); break; // BLACKNESS

@@ -159,7 +159,7 @@ private:
 
     QTransform pageTransform() const;
     QTransform fullTransform() const;
-    void apply();
+    bool apply(); // false: nothing can be drawn with the current transform
     QPen qpen() const;
     QBrush qbrush() const;
     void fillAndStroke(const QPainterPath &shape, bool fill, bool stroke);
@@ -176,6 +176,7 @@ private:
     std::vector<std::optional<GdiObject>> m_objects;
     quint64 m_clipCounter = 0;
     quint64 m_appliedClip = ~quint64(0);
+    bool m_drawable = true;
 };
 
 } // namespace sv::display::metafile

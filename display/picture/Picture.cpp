@@ -1,5 +1,7 @@
 #include "display/picture/Picture.h"
 
+#include "display/picture/Metafile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -19,6 +21,9 @@ bool isSvgName(const QString &suffix)
 {
     return suffix == QLatin1String("svg") || suffix == QLatin1String("svgz");
 }
+
+// A logo metafile is kilobytes; anything near this is not one.
+constexpr qint64 kMaxMetafileBytes = 64LL * 1024 * 1024;
 
 } // namespace
 
@@ -53,6 +58,25 @@ Picture Picture::fromFile(const QString &path)
     if (!info.exists() || !info.isFile())
         throw PictureError(path, QStringLiteral("the file does not exist"));
 
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw PictureError(path, f.errorString());
+        if (Metafile::looksLikeMetafile(f.peek(64))) {
+            if (f.size() > kMaxMetafileBytes)
+                throw PictureError(path, QStringLiteral("the metafile is too large"));
+            QString why;
+            std::optional<Metafile> m = Metafile::parse(f.readAll(), &why);
+            if (!m)
+                throw PictureError(path, why);
+            Picture p;
+            p.m_path = path;
+            p.m_size = m->size();
+            p.m_metafile = std::make_shared<const Metafile>(std::move(*m));
+            return p;
+        }
+    }
+
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QByteArray format = reader.format().toLower();
@@ -79,7 +103,7 @@ Picture Picture::fromFile(const QString &path)
 
     if (format.isEmpty()) {
         const QString reason = (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
-            ? QStringLiteral("%1 pictures cannot be read on this system").arg(suffix.toUpper())
+            ? QStringLiteral("not a valid %1 picture").arg(suffix.toUpper())
             : QStringLiteral("not a picture format this program can read");
         throw PictureError(path, reason);
     }
@@ -114,7 +138,9 @@ QImage Picture::render(QSize target, const QColor &background) const
         return frame;
 
     QPainter painter(&frame);
-    if (isVector()) {
+    if (m_metafile) {
+        m_metafile->render(painter, QRectF(r));
+    } else if (isVector()) {
         QSvgRenderer renderer(m_svg);
         renderer.setAspectRatioMode(Qt::KeepAspectRatio);
         renderer.render(&painter, QRectF(r));

@@ -10,10 +10,13 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace sv::display {
+
+class Metafile;
 
 // A picture file that cannot be shown. The idle cycle lets it reach the
 // application's error handler and moves on to the next entry.
@@ -35,20 +38,22 @@ private:
 // Empty when either size is empty.
 QRect fitRect(QSize picture, QSize target);
 
-// A loaded picture: a decoded raster image, or an SVG kept as its source so
-// that it is drawn sharp at whatever size the display has.
+// A loaded picture: a decoded raster image, or a vector picture (SVG, EMF,
+// WMF) kept as its source so that it is drawn sharp at whatever size the
+// display has.
 class Picture
 {
 public:
     Picture() = default;
 
-    // PNG, JPEG, BMP, SVG, and any other format this system's image
-    // plug-ins read (EMF and WMF where available). Throws PictureError.
+    // PNG, JPEG, BMP, SVG, EMF, WMF (known by their content, whatever the
+    // name), and any other format this system's image plug-ins read.
+    // Throws PictureError.
     static Picture fromFile(const QString &path);
     static Picture fromImage(const QImage &image);
 
     bool isNull() const { return m_size.isEmpty(); }
-    bool isVector() const { return !m_svg.isEmpty(); }
+    bool isVector() const { return !m_svg.isEmpty() || m_metafile; }
     QSize size() const { return m_size; }
     QString path() const { return m_path; }
 
@@ -60,6 +65,7 @@ public:
 private:
     QImage m_image;
     QByteArray m_svg;
+    std::shared_ptr<const Metafile> m_metafile;
     QSize m_size;
     QString m_path;
 };

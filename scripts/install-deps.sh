@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
   qt6-svg-dev libgl-dev libsqlite3-dev libpq-dev cmake g++ make postgresql
   xvfb xauth x11-xserver-utils fonts-liberation fonts-dejavu-core sqlite3
+  iproute2 # network namespaces for the silent-server test
 )
 
 missing=()

@@ -76,7 +76,7 @@ void TfrmSGMain::FormCreate()
         m_serverName = m_settings->read(sv::setting::TallyraServerName);
         bool abort = m_serverName.isEmpty() && !SelectServer();
         if (!abort)
-            ConnectAndCheck(abort);
+            ConnectAndCheck(abort, m_setup.options.reconnect);
         // The operator gave up: the dialogs have said why.
         m_startupFailed = abort;
     } catch (const std::exception &e) {

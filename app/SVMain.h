@@ -330,7 +330,9 @@ private:
     // SVMainConnect.cpp
     bool SelectServer();
     bool TryConnect(const QString &address, QString &reason);
-    void ConnectAndCheck(bool &abort);
+    // quietRetry: the copy started after a lost connection; an unreachable
+    // server is retried quietly for ReconnectWait seconds before its dialog.
+    void ConnectAndCheck(bool &abort, bool quietRetry = false);
     void Disconnect();
 
     // SVMainControls.cpp

@@ -4,7 +4,9 @@
 
 #include "app/SVMain.h"
 
+#include "app/Reconnecting.h"
 #include "app/Servers.h"
+#include "app/core/DisplayList.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/TaskDialog.h"
 #include "db/Connection.h"
@@ -25,6 +27,17 @@ namespace {
 
 // Where the operator is sent for a newer program version.
 constexpr const char *kMakerSite = "https://www.skyvane.example/";
+
+// The time-outs of a server session, as the settings have them.
+sv::db::OpenOptions serverOptions(const sv::Settings &s)
+{
+    sv::db::OpenOptions o;
+    o.keepAliveIdleSec = s.read(sv::setting::ServerKeepAliveIdle);
+    o.keepAliveIntervalSec = s.read(sv::setting::ServerKeepAliveInterval);
+    o.keepAliveCount = s.read(sv::setting::ServerKeepAliveCount);
+    o.userTimeoutSec = s.read(sv::setting::ServerUserTimeout);
+    return o;
+}
 
 QString quoted(const QString &text)
 {
@@ -90,7 +103,7 @@ bool TfrmSGMain::TryConnect(const QString &address, QString &reason)
 {
     Disconnect();
     try {
-        m_session = sv::db::ServerSession::reach(address);
+        m_session = sv::db::ServerSession::reach(address, serverOptions(*m_settings));
         return true;
     } catch (const sv::db::DbError &e) {
         if (e.code() != sv::db::ErrorCode::CannotConnect)
@@ -100,12 +113,16 @@ bool TfrmSGMain::TryConnect(const QString &address, QString &reason)
     }
 }
 
-void TfrmSGMain::ConnectAndCheck(bool &abort)
+void TfrmSGMain::ConnectAndCheck(bool &abort, bool quietRetry)
 {
     QString reason; // of the most recent failed attempt of this loop
+    // After a lost connection the server may still be coming back: a server
+    // that cannot be reached is tried again quietly for a while first.
+    std::unique_ptr<TfrmReconnecting> quiet;
     while (!abort) {
         const QString server = quoted(m_serverName);
         std::optional<TaskDialog> problem;
+        bool unreachable = false;
 
         // The first entry whose name matches exactly, case and all.
         std::optional<sv::ServerEntry> entry;
@@ -128,6 +145,7 @@ void TfrmSGMain::ConnectAndCheck(bool &abort)
             if (!connected && !entry->host.isEmpty())
                 connected = TryConnect(entry->host, reason);
             if (!connected) {
+                unreachable = true;
                 Disconnect();
                 problem = connectionDialog(QMessageBox::Critical,
                                            QStringLiteral("Skyvane was unable to connect to the server ") + server
@@ -169,6 +187,25 @@ void TfrmSGMain::ConnectAndCheck(bool &abort)
             problem = versionDialog(version, version < sv::db::kExpectedVersion, server);
         if (!problem)
             return;
+
+        if (quietRetry && unreachable && m_settings->read(sv::setting::ReconnectWait) > 0) {
+            if (!quiet) {
+                ReconnectSetup r;
+                r.serverName = m_serverName;
+                r.clock = &m_clock;
+                r.settings = m_settings.get();
+                r.monitors = m_setup.monitors;
+                r.windowed = m_setup.options.windowed;
+                r.displayListPath = m_setup.displayListPath.isEmpty() ? displayListPath(m_setup.options.settingsDir)
+                                                                      : m_setup.displayListPath;
+                quiet = std::make_unique<TfrmReconnecting>(r);
+            }
+            if (quiet->WaitForRetry())
+                continue;
+        }
+        // From here on the operator decides.
+        quietRetry = false;
+        quiet.reset();
 
         if (problem->exec(this) == QMessageBox::Yes)
             abort = !SelectServer();

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -199,14 +201,19 @@ TfrmRegisteredServers::TfrmRegisteredServers(sv::Settings &settings, QWidget *pa
     edtIP->installEventFilter(this);
     edtHost = new QLineEdit(this);
     edtHost->setObjectName(QStringLiteral("edtHost"));
-    edtHost->setMaxLength(80);
+    // A host name, or the path of a meet database file, which may be longer.
+    edtHost->setMaxLength(260);
     cboLocation = new QComboBox(this);
     cboLocation->setObjectName(QStringLiteral("cboLocation"));
     cboLocation->addItems(kLocations);
     cboLocation->setCurrentIndex(-1);
     form->addRow(QStringLiteral("Server Name:"), edtName);
     form->addRow(QStringLiteral("IP Address:"), edtIP);
-    form->addRow(QStringLiteral("Hostname:"), edtHost);
+    btnBrowse = button(this, QStringLiteral("Browse\u2026"), QStringLiteral("btnBrowse"));
+    auto *hostRow = new QHBoxLayout;
+    hostRow->addWidget(edtHost, 1);
+    hostRow->addWidget(btnBrowse);
+    form->addRow(QStringLiteral("Hostname:"), hostRow);
     form->addRow(QStringLiteral("Location:"), cboLocation);
     left->addLayout(form);
 
@@ -236,6 +243,7 @@ TfrmRegisteredServers::TfrmRegisteredServers(sv::Settings &settings, QWidget *pa
     connect(btnSave, &QPushButton::clicked, this, [this] { SaveChanges(); });
     connect(btnCancelChanges, &QPushButton::clicked, this, &TfrmRegisteredServers::CancelChanges);
     connect(btnLocate, &QPushButton::clicked, this, &TfrmRegisteredServers::LocateServers);
+    connect(btnBrowse, &QPushButton::clicked, this, &TfrmRegisteredServers::BrowseMeetFile);
     connect(btnConnect, &QPushButton::clicked, this, &TfrmRegisteredServers::ConnectToSelected);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdServers, &QTableWidget::cellDoubleClicked, this, [this] {
@@ -323,6 +331,7 @@ void TfrmRegisteredServers::UpdateButtons()
     const bool any = !m_list.isEmpty() || m_state == State::Insert;
     btnNew->setEnabled(m_loaded);
     btnLocate->setEnabled(m_loaded);
+    btnBrowse->setEnabled(m_loaded);
     btnDelete->setEnabled(!m_list.isEmpty());
     btnSave->setEnabled(editing);
     btnCancelChanges->setEnabled(editing);
@@ -488,6 +497,25 @@ void TfrmRegisteredServers::LocateServers()
         edtHost->setText(address.left(80));
     cboLocation->setCurrentIndex(int(kLocations.indexOf(QStringLiteral("LAN / WAN"))));
     m_showing = false;
+}
+
+void TfrmRegisteredServers::BrowseMeetFile()
+{
+    const QString current = edtHost->text().trimmed();
+    const QString start = sv::db::Address::namesFile(current) ? current : QString();
+    const QString caption = QStringLiteral("Choose the meet database");
+    const QString file = chooseFile ? chooseFile(this, caption, start)
+                                    : QFileDialog::getOpenFileName(this, caption, start, kMeetFileFilter);
+    if (file.isEmpty())
+        return;
+    // Like typing into the field: an entry being edited, a new one when the list is empty.
+    StartEditing();
+    m_showing = true;
+    edtHost->setText(QDir::toNativeSeparators(file));
+    if (cboLocation->currentIndex() < 0)
+        cboLocation->setCurrentIndex(int(kLocations.indexOf(QStringLiteral("Local PC"))));
+    m_showing = false;
+    edtHost->setFocus();
 }
 
 void TfrmRegisteredServers::ConnectToSelected()

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -49,9 +51,15 @@ private:
     bool m_scanned = false;
 };
 
+// Picks an existing file; empty when cancelled.
+using MeetFileChooser = std::function<QString(QWidget *owner, const QString &caption, const QString &startPath)>;
+
 class TfrmRegisteredServers : public QDialog
 {
 public:
+    static inline const QString kMeetFileFilter =
+        QStringLiteral("Meet databases (*.sqlite *.db);;All files (*)");
+
     static inline const QStringList kLocations{QStringLiteral("LAN / WAN"), QStringLiteral("Local PC"),
                                                QStringLiteral("Remote")};
 
@@ -76,13 +84,19 @@ public:
     void LocateServers();
     void ConnectToSelected();
 
+    // "Browse…": the meet database file of an embedded server, into "Hostname:".
+    void BrowseMeetFile();
+
     // Port probed by "Locate Server" (tests use a port of their own).
     int DiscoveryPort = 5432;
+    // The file dialog of "Browse…"; null: the system's. Tests answer it.
+    MeetFileChooser chooseFile;
 
     QTableWidget *grdServers = nullptr;
     QLineEdit *edtName = nullptr;
     QLineEdit *edtIP = nullptr;
     QLineEdit *edtHost = nullptr;
+    QPushButton *btnBrowse = nullptr;
     QComboBox *cboLocation = nullptr;
     QPushButton *btnNew = nullptr;
     QPushButton *btnDelete = nullptr;

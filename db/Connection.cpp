@@ -5,6 +5,9 @@
 #include "db/Schema.h"
 
 #include <QAtomicInteger>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -17,6 +20,16 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <cerrno>
+#include <poll.h>
+#endif
+
+#include <utility>
+#include <vector>
 
 namespace sv::db {
 
@@ -92,7 +105,115 @@ QString resolveServerHost(const QString &host, int timeoutSec)
     return answer.addresses().first().toString();
 }
 
+using Parameters = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// libpq's session parameters beside host, port and database: the time-outs
+// that keep a silent server from freezing the program, and the resolved address.
+Parameters sessionParameters(const Address &address, const OpenOptions &options)
+{
+    const int timeoutSec = qMax(1, options.connectTimeoutSec);
+    Parameters p{{"connect_timeout", QByteArray::number(timeoutSec)}, {"application_name", "Skyvane"}};
+    const QString hostAddress = resolveServerHost(address.host, timeoutSec);
+    if (!hostAddress.isEmpty())
+        p.emplace_back("hostaddr", hostAddress.toLatin1());
+    if (options.keepAliveIdleSec > 0 || options.keepAliveIntervalSec > 0 || options.keepAliveCount > 0)
+        p.emplace_back("keepalives", "1");
+    if (options.keepAliveIdleSec > 0)
+        p.emplace_back("keepalives_idle", QByteArray::number(options.keepAliveIdleSec));
+    if (options.keepAliveIntervalSec > 0)
+        p.emplace_back("keepalives_interval", QByteArray::number(options.keepAliveIntervalSec));
+    if (options.keepAliveCount > 0)
+        p.emplace_back("keepalives_count", QByteArray::number(options.keepAliveCount));
+    if (options.userTimeoutSec > 0)
+        p.emplace_back("tcp_user_timeout", QByteArray::number(qint64(options.userTimeoutSec) * 1000));
+    return p;
+}
+
+// The SQLSTATE in a verbose libpq message ("...: FATAL:  3D000: database ...").
+QString sqlStateIn(const QString &message)
+{
+    static const QRegularExpression code(QStringLiteral(":\\s+(?=[0-9A-Z]*[0-9])([0-9A-Z]{5}):\\s"));
+    const QRegularExpressionMatch m = code.match(message);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+int waitForSocket(int socket, bool forReading, int timeoutMs)
+{
+    pollfd p{};
+    p.fd = socket;
+    p.events = forReading ? POLLIN : POLLOUT;
+#ifdef Q_OS_WIN
+    return WSAPoll(&p, 1, timeoutMs);
+#else
+    int r = 0;
+    do {
+        r = ::poll(&p, 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    return r;
+#endif
+}
+
 } // namespace
+
+PostgresAnswer probePostgres(const Address &address, const OpenOptions &options)
+{
+    PostgresAnswer answer;
+    Parameters p{{"host", address.host.toUtf8()},
+                 {"port", QByteArray::number(address.port)},
+                 {"dbname", address.database.toUtf8()}};
+    try {
+        const Parameters more = sessionParameters(address, options);
+        p.insert(p.end(), more.begin(), more.end());
+    } catch (const DbError &e) {
+        answer.message = e.message();
+        return answer;
+    }
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    for (const auto &[key, value] : p) {
+        keys.push_back(key.constData());
+        values.push_back(value.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+
+    PGconn *conn = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!conn) {
+        answer.message = QStringLiteral("No memory for a connection");
+        return answer;
+    }
+    const auto finish = qScopeGuard([conn] { PQfinish(conn); });
+    // Verbose messages carry the server's SQLSTATE, whatever its language.
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    QDeadlineTimer deadline(qint64(qMax(1, options.connectTimeoutSec)) * 1000);
+    PostgresPollingStatusType state = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0 || waitForSocket(PQsocket(conn), state == PGRES_POLLING_READING, int(left)) <= 0) {
+            answer.message = QStringLiteral("The server %1:%2 did not answer within %3 seconds.")
+                                 .arg(address.host)
+                                 .arg(address.port)
+                                 .arg(qMax(1, options.connectTimeoutSec));
+            return answer;
+        }
+        state = PQconnectPoll(conn);
+    }
+    if (state == PGRES_POLLING_OK) {
+        answer.ok = true;
+        return answer;
+    }
+    const QString verbose = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    answer.sqlState = sqlStateIn(verbose);
+    // The operator reads the message without the code and the server's source location.
+    QStringList lines;
+    for (const QString &line : verbose.split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1String("LOCATION:")))
+            lines << line;
+    answer.message = lines.join(QLatin1Char('\n'));
+    if (!answer.sqlState.isEmpty())
+        answer.message.replace(answer.sqlState + QStringLiteral(": "), QString());
+    return answer;
+}
 
 std::unique_ptr<Connection> Connection::open(const QString &address, const OpenOptions &options)
 {
@@ -127,12 +248,10 @@ std::unique_ptr<Connection> Connection::open(const Address &address, const OpenO
         c->m_db.setDatabaseName(address.database);
         // No user or password here: libpq takes them from the environment,
         // the login name, the password file or the service file.
-        const int timeoutSec = qMax(1, options.connectTimeoutSec);
-        QString connectOptions = QStringLiteral("connect_timeout=%1;application_name=Skyvane").arg(timeoutSec);
-        const QString hostAddress = resolveServerHost(address.host, timeoutSec);
-        if (!hostAddress.isEmpty())
-            connectOptions += QStringLiteral(";hostaddr=") + hostAddress;
-        c->m_db.setConnectOptions(connectOptions);
+        QStringList connectOptions;
+        for (const auto &[key, value] : sessionParameters(address, options))
+            connectOptions << QString::fromLatin1(key) + QLatin1Char('=') + QString::fromUtf8(value);
+        c->m_db.setConnectOptions(connectOptions.join(QLatin1Char(';')));
         if (!c->m_db.open())
             throw DbError(ErrorCode::CannotConnect, c->m_db.lastError().text().trimmed(),
                           c->m_db.lastError().nativeErrorCode());

@@ -2,6 +2,7 @@
 
 #include "db/Address.h"
 #include "db/ResultSet.h"
+#include "db/ServerTimeouts.h"
 
 #include <QSqlDatabase>
 #include <QVariantMap>
@@ -43,8 +44,29 @@ struct OpenOptions
     bool createIfMissing = false;
     // PostgreSQL: seconds before a connection attempt gives up, so a
     // dead server never freezes the operator's window for long.
-    int connectTimeoutSec = 5;
+    int connectTimeoutSec = kConnectTimeoutSec;
+    // PostgreSQL: a server that stops answering (cable pulled, switch dead)
+    // is a lost connection within seconds instead of a statement that never
+    // returns (see ServerTimeouts.h). 0 leaves the system's own value.
+    int keepAliveIdleSec = kKeepAliveIdleSec;
+    int keepAliveIntervalSec = kKeepAliveIntervalSec;
+    int keepAliveCount = kKeepAliveCount;
+    int userTimeoutSec = kUserTimeoutSec;
 };
+
+// What a PostgreSQL server said to one login, taken apart: ok, or the
+// server's SQLSTATE (empty when it never answered) and the reason.
+struct PostgresAnswer
+{
+    bool ok = false;
+    QString sqlState;
+    QString message;
+};
+
+// One login to the address's database with the options of a real session,
+// closed at once; never throws. Tells "database missing" (3D000) from a
+// server that cannot be reached.
+PostgresAnswer probePostgres(const Address &address, const OpenOptions &options = {});
 
 // Named parameters bound into a statement, written :name in the SQL text.
 using Params = QVariantMap;

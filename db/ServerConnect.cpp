@@ -25,12 +25,20 @@ std::unique_ptr<ServerSession> ServerSession::reach(const QString &text, const O
                           QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(file.absolutePath())));
         return s;
     }
-    // Every PostgreSQL server has this one, so reaching it says nothing yet
-    // about the meet database.
-    Address admin = s->m_address;
-    admin.database = QStringLiteral("postgres");
-    s->m_admin = Connection::open(admin, options);
-    return s;
+    // One short login to the meet database itself: a server may admit the
+    // meet login there and nowhere else, and no session is held meanwhile.
+    const PostgresAnswer answer = probePostgres(s->m_address, options);
+    if (answer.ok)
+        return s;
+    // The server answered: the database is missing, or it refuses this login
+    // (opening it later says why).
+    if (answer.sqlState == QLatin1String("3D000")) {
+        s->m_databaseMissing = true;
+        return s;
+    }
+    if (answer.sqlState == QLatin1String("42501"))
+        return s;
+    throw DbError(ErrorCode::CannotConnect, answer.message, answer.sqlState);
 }
 
 bool ServerSession::aliasExists()
@@ -42,9 +50,7 @@ bool ServerSession::aliasExists()
             Connection::open(m_address, m_options);
             return true;
         }
-        const ResultSet rs = m_admin->select(QStringLiteral("select 1 from pg_database where datname = :n"),
-                                             {{QStringLiteral("n"), m_address.database}});
-        return !rs.rows.empty();
+        return !m_databaseMissing;
     } catch (const DbError &e) {
         if (e.isLostConnection())
             throw;

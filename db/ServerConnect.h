@@ -8,11 +8,13 @@ namespace sv::db {
 
 // The steps of reaching a meet database on a server, kept apart so the
 // operator can be told which one failed:
-//   reach()        the server answers (PostgreSQL: it accepts a session;
-//                  embedded file: its folder exists)
+//   reach()        the server answers (PostgreSQL: one login to the meet
+//                  database, closed at once, is accepted or refused by the
+//                  server itself; embedded file: its folder exists)
 //   aliasExists()  the server offers the "Tallyra" database (PostgreSQL:
-//                  the address's database exists; embedded file: the file
-//                  exists and opens as a database)
+//                  that login was not refused with "database missing",
+//                  SQLSTATE 3D000; embedded file: the file exists and opens
+//                  as a database)
 //   openDatabase() a connection to that database, for every table
 class ServerSession
 {
@@ -35,7 +37,7 @@ private:
 
     Address m_address;
     OpenOptions m_options;
-    std::unique_ptr<Connection> m_admin; // PostgreSQL: the server's own database
+    bool m_databaseMissing = false; // PostgreSQL: the server said 3D000
 };
 
 } // namespace sv::db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ServerTimeouts.h"
 #include "settings/SettingsStore.h"
 
 #include <QList>
@@ -132,6 +133,18 @@ inline const Setting<QString> DiscoveryNetworks = option(u"DiscoveryNetworks"_s,
 // installers. Only HTTPS is used, apart from loopback addresses.
 inline const Setting<QString> UpdateFolderAddress =
     option(u"UpdateFolderAddress"_s, u"https://updates.example.com/tallyra/files/"_s);
+
+// ---- The meet database server ----------------------------------------------
+// A server gone silent (cable pulled, switch dead) counts as a lost
+// connection within about 15 s; seconds each, 0 leaves the system's value.
+inline const Setting<int> ServerKeepAliveIdle = option(u"ServerKeepAliveIdle"_s, sv::db::kKeepAliveIdleSec);
+inline const Setting<int> ServerKeepAliveInterval =
+    option(u"ServerKeepAliveInterval"_s, sv::db::kKeepAliveIntervalSec);
+inline const Setting<int> ServerKeepAliveCount = option(u"ServerKeepAliveCount"_s, sv::db::kKeepAliveCount);
+inline const Setting<int> ServerUserTimeout = option(u"ServerUserTimeout"_s, sv::db::kUserTimeoutSec);
+// The copy started after a lost connection retries quietly this long
+// (seconds) while the server comes back, before the connection dialogs.
+inline const Setting<int> ReconnectWait = option(u"ReconnectWait"_s, 30);
 
 // Apparatus (events) 1 ... 6 of an event group.
 inline constexpr int kEventCount = 6;

@@ -6,7 +6,7 @@ namespace sv::app {
 
 namespace {
 
-enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, SnapshotDir };
+enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, SnapshotDir, Reconnect };
 
 Own ownOption(const QString &name)
 {
@@ -22,6 +22,8 @@ Own ownOption(const QString &name)
         return Own::Help;
     if (name == u"--snapshot-dir")
         return Own::SnapshotDir;
+    if (name == u"--reconnect")
+        return Own::Reconnect;
     return Own::None;
 }
 
@@ -103,6 +105,9 @@ StartOptions parseCommandLine(const QStringList &arguments)
         case Own::Help:
             options.help = true;
             break;
+        case Own::Reconnect:
+            options.reconnect = true;
+            break;
         case Own::None:
             break;
         }
@@ -123,6 +128,7 @@ QStringList restartArguments(const StartOptions &options)
         args << QStringLiteral("--snapshot-dir") << options.snapshotDir;
     if (options.start)
         args << QStringLiteral("--start");
+    args << QStringLiteral("--reconnect");
     return args;
 }
 
@@ -141,6 +147,8 @@ QString helpText()
         "  --windowed           Framed display windows instead of full-screen ones.\n"
         "  --start              Start the display generator once the program is up.\n"
         "  --snapshot-dir DIR   Folder for display snapshots.\n"
+        "  --reconnect          Started after a lost connection: keep trying the\n"
+        "                       server quietly for a while before asking.\n"
         "  --help, -h           Show this list.\n"
         "\n"
         "Other parameters are handed to a copy that is already running.\n");

@@ -16,6 +16,8 @@
 //   --windowed           display windows framed, not full-screen
 //   --start              start the generator once the main window is up
 //   --snapshot-dir DIR   folder for display snapshots
+//   --reconnect          started after a lost connection: the server may
+//                        still be coming back, so connecting retries quietly
 //   --help, -h           list the options
 // Everything else, unknown options included, is a parameter in its given
 // order; "--" makes every later argument a parameter.
@@ -38,6 +40,7 @@ struct StartOptions
     bool start = false;
     bool help = false;
     QString snapshotDir;                 // absolute; empty when not given
+    bool reconnect = false;              // the copy started after a lost connection
     QStringList parameters;
     // Own options given without a value or with a bad one, as messages.
     QStringList errors;
@@ -50,8 +53,9 @@ StartOptions parseCommandLine(const QStringList &arguments);
 
 // The replacement copy's arguments after a lost connection: the same settings
 // folder, monitors, windowed mode, snapshot folder, and --start when it was
-// given (an arena PC that had been started comes back running). Parameters are
-// not repeated: they were meant for the copy that got them.
+// given (an arena PC that had been started comes back running), then
+// --reconnect. Parameters are not repeated: they were meant for the copy that
+// got them.
 QStringList restartArguments(const StartOptions &options);
 
 // The option list shown for --help.

@@ -13,6 +13,7 @@
 #include "db/TableCursor.h"
 
 #include <QApplication>
+#include <QSqlDriver>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QFile>
@@ -23,6 +24,11 @@
 #include <QToolButton>
 
 #include <functional>
+
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using sv::app::TfrmRegisteredServers;
 using sv::app::TfrmSGMain;
@@ -281,6 +287,55 @@ private slots:
         QVERIFY(!w->StartupFailed());
         QVERIFY(TaskDialog::history().isEmpty());
         QCOMPARE(w->database()->engine(), sv::db::Engine::Postgres);
+    }
+
+    // The meet database session carries the time-outs of the settings, so a
+    // server that goes silent ends as a lost connection within seconds (the
+    // network test itself is tst_silentserver); read back from the socket.
+    void serverSessionTimeoutsFromSettings_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("idleSec");
+        QTest::addColumn<int>("intervalSec");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("userTimeoutSec");
+        QTest::newRow("defaults") << false << 5 << 2 << 3 << 10;
+        QTest::newRow("stored values") << true << 7 << 3 << 4 << 12;
+    }
+
+    void serverSessionTimeoutsFromSettings()
+    {
+        QFETCH(bool, stored);
+        QFETCH(int, idleSec);
+        QFETCH(int, intervalSec);
+        QFETCH(int, count);
+        QFETCH(int, userTimeoutSec);
+        if (pgAddress().isEmpty())
+            QSKIP("SKYVANE_PG_ADDRESS not set");
+        world().createDatabase(pgAddress() + QStringLiteral("#skyvane_srvtest"));
+        world().registerServer({}, world().databaseAddress());
+        if (stored) {
+            sv::Settings s = world().settings();
+            s.write(sv::setting::ServerKeepAliveIdle, idleSec);
+            s.write(sv::setting::ServerKeepAliveInterval, intervalSec);
+            s.write(sv::setting::ServerKeepAliveCount, count);
+            s.write(sv::setting::ServerUserTimeout, userTimeoutSec);
+        }
+        auto w = world().open(QStringLiteral("1920x1080+0+0"), false);
+        QVERIFY(!w->StartupFailed());
+        const QVariant handle = w->database()->database().driver()->handle();
+        const int fd = PQsocket(*static_cast<PGconn *const *>(handle.constData()));
+        QVERIFY(fd >= 0);
+        auto option = [fd](int level, int name) {
+            int value = -1;
+            socklen_t size = sizeof value;
+            return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+        };
+        QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+        QCOMPARE(option(IPPROTO_TCP, TCP_KEEPIDLE), idleSec);
+        QCOMPARE(option(IPPROTO_TCP, TCP_KEEPINTVL), intervalSec);
+        QCOMPARE(option(IPPROTO_TCP, TCP_KEEPCNT), count);
+        QCOMPARE(option(IPPROTO_TCP, TCP_USER_TIMEOUT), userTimeoutSec * 1000);
     }
 
     // Yes opens the server list; cancelling it ends start-up.

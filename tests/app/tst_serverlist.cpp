@@ -4,6 +4,7 @@
 #include "app/SVErrorHandler.h"
 #include "app/Servers.h"
 #include "app/ui/MessageBox.h"
+#include "db/Address.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -187,6 +188,65 @@ private slots:
         d->btnSave->click();
         QVERIFY(MessageBox::history().isEmpty());
         QCOMPARE(names(settings().readServers()), (QStringList{"ARENA", "Gym"}));
+    }
+
+    // "Browse…" puts a chosen meet database file into "Hostname:", so an
+    // operator with an embedded database never types its path; the entry
+    // then saves and names that file.
+    void browseChoosesMeetFile_data()
+    {
+        QTest::addColumn<QString>("stored");  // the entry shown, empty: none stored
+        QTest::addColumn<QString>("chosen");  // the file dialog's answer, empty: cancelled
+        QTest::addColumn<QString>("startIn"); // where the dialog opened
+        QTest::addColumn<QString>("host");    // "Hostname:" afterwards, stored once saved
+
+        const QString deep = QStringLiteral("/srv/meets/") + QString(90, QLatin1Char('d')) + QStringLiteral("/state.sqlite");
+        QTest::newRow("no entry yet: a new one for the file")
+            << "" << "/srv/meets/state.sqlite" << "" << "/srv/meets/state.sqlite";
+        QTest::newRow("a host name replaced by a file")
+            << "gymhost" << "/srv/meets/state.db" << "" << "/srv/meets/state.db";
+        QTest::newRow("opens at the file in use")
+            << "/srv/meets/old.sqlite" << "/srv/meets/new.sqlite" << "/srv/meets/old.sqlite" << "/srv/meets/new.sqlite";
+        QTest::newRow("cancelled: nothing changes") << "gymhost" << "" << "" << "gymhost";
+        QTest::newRow("a path longer than a host name is kept whole") << "" << deep << "" << deep;
+    }
+
+    void browseChoosesMeetFile()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, chosen);
+        QFETCH(QString, startIn);
+        QFETCH(QString, host);
+        if (!stored.isEmpty())
+            settings().writeServers({ServerEntry{QStringLiteral("Arena"), QString(), stored, QStringLiteral("Remote")}});
+        auto d = std::make_unique<TfrmRegisteredServers>(settings());
+        QStringList asked;
+        QWidget *askedBy = nullptr;
+        d->chooseFile = [&](QWidget *owner, const QString &caption, const QString &start) {
+            asked << start;
+            askedBy = owner;
+            Q_UNUSED(caption);
+            return chosen;
+        };
+        d->LoadList();
+        QVERIFY(d->btnBrowse->isEnabled());
+        d->btnBrowse->click();
+        QCOMPARE(asked, QStringList{startIn});
+        QCOMPARE(askedBy, d.get());
+        QCOMPARE(d->edtHost->text(), host);
+        QCOMPARE(d->Editing(), !chosen.isEmpty());
+        if (chosen.isEmpty())
+            return;
+        if (stored.isEmpty()) {
+            QCOMPARE(d->cboLocation->currentText(), QStringLiteral("Local PC"));
+            type(d->edtName, QStringLiteral("Arena"));
+        }
+        MessageBox::setAutoAnswer(true);
+        d->btnSave->click();
+        QVERIFY(MessageBox::history().isEmpty());
+        QCOMPARE(settings().readServers().size(), 1);
+        QCOMPARE(settings().readServers().first().host, host);
+        QVERIFY(sv::db::Address::namesFile(settings().readServers().first().host));
     }
 
     void ipFieldAdmitsOnlyAddressText()

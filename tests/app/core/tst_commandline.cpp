@@ -102,16 +102,19 @@ void TestCommandLine::restart_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("restart");
 
-    QTest::newRow("nothing") << QStringList() << QStringList();
+    // The replacement always knows it follows a lost connection.
+    QTest::newRow("nothing") << QStringList() << QStringList{"--reconnect"};
     QTest::newRow("all kept, parameters dropped")
         << QStringList{"--start", "x", "--monitors", "800x600+0+0", "--settings-dir", "/p",
                        "--windowed", "--snapshot-dir", "/s", "--meet", "3"}
         << QStringList{"--settings-dir", "/p", "--monitors", "800x600+0+0", "--windowed",
-                       "--snapshot-dir", "/s", "--start"};
+                       "--snapshot-dir", "/s", "--start", "--reconnect"};
     QTest::newRow("not started: stays stopped")
-        << QStringList{"--settings-dir", "/p"} << QStringList{"--settings-dir", "/p"};
+        << QStringList{"--settings-dir", "/p"} << QStringList{"--settings-dir", "/p", "--reconnect"};
     QTest::newRow("bad monitors not repeated")
-        << QStringList{"--monitors", "junk"} << QStringList();
+        << QStringList{"--monitors", "junk"} << QStringList{"--reconnect"};
+    QTest::newRow("a replacement's replacement: named once")
+        << QStringList{"--reconnect", "--settings-dir", "/p"} << QStringList{"--settings-dir", "/p", "--reconnect"};
 }
 
 void TestCommandLine::restart()
@@ -125,6 +128,7 @@ void TestCommandLine::restart()
     // The replacement parses back to the same options.
     const StartOptions second = sv::app::parseCommandLine(QStringList{"skyvane"} + again);
     QCOMPARE(describe(second), describe(first));
+    QVERIFY(second.reconnect);
     QVERIFY(second.parameters.isEmpty());
 }
 
@@ -132,7 +136,7 @@ void TestCommandLine::helpListsOptions()
 {
     const QString help = sv::app::helpText();
     for (const char *option :
-         {"--settings-dir", "--monitors", "--windowed", "--start", "--snapshot-dir", "--help"})
+         {"--settings-dir", "--monitors", "--windowed", "--start", "--snapshot-dir", "--reconnect", "--help"})
         QVERIFY2(help.contains(QLatin1StringView(option)), option);
 }
 

@@ -256,6 +256,13 @@ bool isComposite(const QWidget *w)
 
 void fitTree(QWidget *w)
 {
+    // A tab widget places its bar and pages itself: only the pages' own
+    // controls are ours.
+    if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            fitTree(tabs->widget(i));
+        return;
+    }
     for (QObject *o : w->children()) {
         auto *child = qobject_cast<QWidget *>(o);
         if (child && !child->isWindow() && !isComposite(child))
@@ -269,6 +276,8 @@ void fitTree(QWidget *w)
 
 void growToFitTexts(QWidget *window)
 {
+    // Sizes are only right once the style has seen every control.
+    window->ensurePolished();
     fitTree(window);
     // A window with a layout: the layout grows its children once the window
     // is no smaller than the layout's minimum.

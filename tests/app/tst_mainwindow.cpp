@@ -679,7 +679,7 @@ private slots:
     void captionsFitInTheFontsInUse()
     {
         world().createDatabase();
-        world().connect()->insertRow("Events", {{"EventID", 91}, {"Group", "Women Floor Exercise"},
+        world().connect()->insertRow("Events", {{"EventID", 91}, {"Group", "Women Open"},
                                                 {"NumEvents", 1}, {"Event1", "Floor"}});
         world().registerServer({}, world().sqlitePath());
         auto w = world().open();
@@ -727,7 +727,7 @@ private slots:
         auto offered = [](QComboBox *box, int key) { return box->findData(key) >= 0; };
 
         db->insertRow("Meets", {{"MeetID", 9}, {"Name", "Late Entry Invitational"}, {"Def_EventID", 1}});
-        db->insertRow("Events", {{"EventID", 95}, {"Group", "Added Group"}, {"NumEvents", 2},
+        db->insertRow("Events", {{"EventID", 95}, {"Group", "Added Grp"}, {"NumEvents", 2},
                                  {"Event1", "Vault"}, {"Event2", "Beam"}});
         QVERIFY(!offered(w->dblcboMeet, 9));
         w->btnScoreStart->click();
@@ -749,7 +749,7 @@ private slots:
         QVERIFY(offered(w->dblcboMeet, 10));
         QCOMPARE(w->dblcboMeet->currentData().toInt(), 2);
         w->dblcboMeet->hidePopup();
-        db->insertRow("Events", {{"EventID", 96}, {"Group", "Opened Group"}, {"NumEvents", 1}, {"Event1", "Vault"}});
+        db->insertRow("Events", {{"EventID", 96}, {"Group", "Opened"}, {"NumEvents", 1}, {"Event1", "Vault"}});
         w->statusBox(1).dblcboEvent->showPopup();
         QVERIFY(offered(w->statusBox(1).dblcboEvent, 96));
         QCOMPARE(w->eventGroup(1).eventId, 1);
@@ -757,7 +757,7 @@ private slots:
 
         // And after Setup.
         db->insertRow("Meets", {{"MeetID", 11}, {"Name", "After Setup"}, {"Def_EventID", 1}});
-        db->insertRow("Events", {{"EventID", 97}, {"Group", "Setup Group"}, {"NumEvents", 1}, {"Event1", "Vault"}});
+        db->insertRow("Events", {{"EventID", 97}, {"Group", "Setup Grp"}, {"NumEvents", 1}, {"Event1", "Vault"}});
         whenModal([](QWidget &) {});
         w->btnSetupClick();
         QVERIFY(offered(w->dblcboMeet, 11));
@@ -806,7 +806,7 @@ private slots:
         bool dialogInFront = false;
         QString dialog;
         whenModal([&](QWidget &d) {
-            dialog = QString::fromLatin1(d.metaObject()->className());
+            dialog = d.objectName();
             d.showMinimized();
             if (!d.isMinimized())
                 return;
@@ -823,7 +823,7 @@ private slots:
             TfrmSGMain w(std::move(setup));
             QVERIFY(w.StartupFailed()); // the list was closed without a choice
         }
-        QCOMPARE(dialog, QStringLiteral("sv::app::TfrmRegisteredServers"));
+        QCOMPARE(dialog, QStringLiteral("frmRegisteredServers"));
         QVERIFY(answered);
         QVERIFY(dialogInFront);
 

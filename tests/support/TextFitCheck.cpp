@@ -19,12 +19,27 @@ namespace svtest {
 
 namespace {
 
+// "&Connect" is drawn "Connect" with the C underlined; "&&" is one "&".
+QString withoutMnemonic(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 QString caption(const QWidget *w)
 {
-    if (const auto *l = qobject_cast<const QLabel *>(w))
-        return l->wordWrap() || l->textFormat() == Qt::RichText ? QString() : l->text();
+    if (const auto *l = qobject_cast<const QLabel *>(w)) {
+        if (l->wordWrap() || l->textFormat() == Qt::RichText)
+            return {};
+        return l->buddy() ? withoutMnemonic(l->text()) : l->text();
+    }
     if (const auto *b = qobject_cast<const QAbstractButton *>(w))
-        return b->text();
+        return withoutMnemonic(b->text());
     return {};
 }
 

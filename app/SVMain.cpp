@@ -6,6 +6,7 @@
 #include "app/core/DateHandling.h"
 #include "app/core/USingleInst.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/TextFit.h"
 #include "app/update/UpdateCheck.h"
 #include "app/update/UpdateCore.h"
 #include "common/Clock.h"
@@ -17,8 +18,10 @@
 #include "display/Snapshots.h"
 #include "feed/ScoreFeed.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -59,6 +62,10 @@ TfrmSGMain::~TfrmSGMain()
 void TfrmSGMain::FormCreate()
 {
     installLostConnectionHandler(this);
+    // Listened to from the start: a second start during the start-up
+    // dialogs must bring them forward, not wait for the window.
+    if (m_setup.guard)
+        connect(m_setup.guard, &TSingleInst::foregroundRequested, this, &TfrmSGMain::AnswerForegroundRequest);
     m_startupFailed = false;
     m_chromaOn = false;
     // The random generator of the picture transitions is seeded by Qt itself.
@@ -68,8 +75,13 @@ void TfrmSGMain::FormCreate()
 
     try {
         BuildControls();
+        // The design size is the least: captions in the fonts in use may
+        // need more room.
         setFixedSize(kClientWidth, kClientHeight);
+        sv::ui::growToFitTexts(this);
+        Ribbon->resize(width(), Ribbon->height());
         m_settings = std::make_unique<sv::Settings>(m_setup.options.settingsDir);
+        m_settings->createKeys();
         SetCaption();
         Ribbon->setCurrentIndex(0);
         DecideUpdateCheck();
@@ -102,6 +114,27 @@ void TfrmSGMain::FormCreate()
     ReadOptions();
     CreateDisplays();
     ReadClockOptions();
+}
+
+void TfrmSGMain::AnswerForegroundRequest()
+{
+    // Before its first showing the window is still being made: what the
+    // operator has in front of them is a start-up dialog.
+    if (m_shown) {
+        if (isMinimized())
+            showNormal();
+        show();
+        raise();
+        activateWindow();
+    }
+    // A modal dialog (start-up question, Setup, a message) holds the keyboard:
+    // it goes on top of everything.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (modal->isMinimized())
+            modal->showNormal();
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void TfrmSGMain::DecideUpdateCheck()
@@ -201,12 +234,26 @@ void TfrmSGMain::FormShow()
     }
     OpenTables();
     SelectLastMeet();
+    ChooseSessionsOption();
     if (m_updateCheckDue)
         QMetaObject::invokeMethod(this, &TfrmSGMain::DeferredStartup, Qt::QueuedConnection);
     if (m_setup.options.start)
         QMetaObject::invokeMethod(btnScoreStart, &QPushButton::click, Qt::QueuedConnection);
     if (m_setup.quitAfterSeconds > 0)
         QTimer::singleShot(m_setup.quitAfterSeconds * 1000, this, &QWidget::close);
+}
+
+void TfrmSGMain::ChooseSessionsOption()
+{
+    const QStringList &wanted = m_setup.options.sessions;
+    const auto &boxes = statusBox(1).cboSession;
+    for (qsizetype k = 0; k < wanted.size() && k < qsizetype(boxes.size()); ++k) {
+        // A session the meet does not have leaves its box empty.
+        const int index = wanted[k].isEmpty()
+                              ? -1
+                              : boxes[size_t(k)]->findText(wanted[k], Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        boxes[size_t(k)]->setCurrentIndex(index);
+    }
 }
 
 void TfrmSGMain::DeferredStartup()

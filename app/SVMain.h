@@ -36,6 +36,7 @@
 #include <stdexcept>
 #include <vector>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -229,6 +230,10 @@ public:
     void btnTimerClick();
     void btnSetupClick();
 
+    // Another start of the program was handed over to this one: the window
+    // the operator works in (a dialog, or this window) comes to the front.
+    void AnswerForegroundRequest();
+
     // ---- SetupHost (SVMainSetup.cpp) ----------------------------------------
     int MonitorCount() const override { return int(m_plan.windows.size()); }
     sv::ColorModeTables &ColorModeTablesToEdit() override { return m_colorMode; }
@@ -318,6 +323,8 @@ private:
     void FormShow();
     void FormClose();
     void DeferredStartup();
+    // --sessions: the first session group's boxes, once the meet is chosen.
+    void ChooseSessionsOption();
     void DecideUpdateCheck();
     sv::update::UpdateCheckSetup UpdateSetup();
     void ReadOptions();
@@ -347,8 +354,13 @@ private:
     // SVMainTables.cpp
     void OpenTables();
     void CloseTables();
-    void FillMeetSelector();
-    void FillEventSelector(int g);
+    // keepChoice: a rebuild of a list already shown (new meets or event
+    // groups made in the scoring program), the choice and the row kept.
+    void FillMeetSelector(bool keepChoice = false);
+    void FillEventSelector(int g, bool keepChoice = false);
+    void RefreshSelectors();           // from the tables as they are now
+    void RefreshMeetSelector();        // the table read again first
+    void RefreshEventSelector(int g);  // the table read again first
     void ReloadSessionList();
     void ShowEventRows(int g);
     void SelectLastMeet();
@@ -382,6 +394,7 @@ private:
     std::unique_ptr<sv::db::TableCursor> m_dbonus;
     std::unique_ptr<sv::db::TableCursor> m_jnbonus;
     QStandardItemModel *m_sessionList = nullptr;
+    QAbstractItemModel *m_sessionChoices = nullptr; // an empty row, then m_sessionList
     std::unique_ptr<sv::feed::ScoreFeed> m_feed;
 
     // Options read at start.

@@ -54,6 +54,7 @@ void TfrmSGMain::btnScoreStartClick()
     for (sv::db::TableCursor *t : {m_meets.get(), m_sessions.get(), m_eventDisp1.get(), m_eventDisp2.get(),
                                    m_dbonus.get(), m_jnbonus.get()})
         t->refresh();
+    RefreshSelectors();
 
     if (chkDual->isChecked()) {
         const QString s1 = sessions(1).primary;

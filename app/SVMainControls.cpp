@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QConcatenateTablesProxyModel>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,7 +48,9 @@ constexpr ControlPlace kBody[] = {
     {Kind::Button, "btnShowTest", 8, 132, 113, 17, "Show Event Test"},
     {Kind::Button, "btnClearTest", 128, 132, 113, 17, "Clear Event Test"},
     {Kind::Button, "btnToggleChromaKey", 248, 132, 113, 17, "Toggle Chroma Key"},
-    {Kind::Label, "Label3", 296, 148, 40, 13, "Off"},
+    // One pixel below the design's 148, which is the button's last row: the
+    // caption would sit on the button's frame.
+    {Kind::Label, "Label3", 296, 149, 40, 13, "Off"},
     {Kind::Check, "chkDual", 446, 132, 153, 17, "Enable dual-session display"},
     {Kind::Group, "grpStatus1", 8, 155, 249, 256, "Generator Status"},
     {Kind::Group, "grpStatus2", 350, 155, 249, 256, "Generator Status"},
@@ -183,11 +186,20 @@ QWidget *build(const ControlPlace &place, QWidget *parent, int a = 0, int b = 0,
     return w;
 }
 
-// A combo box the mouse wheel does not change.
+// A combo box the mouse wheel does not change. beforePopup runs each time
+// its list opens, so a lookup can be filled from its table as it is then.
 class NoWheelComboBox : public QComboBox
 {
 public:
     using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
 
 protected:
     void wheelEvent(QWheelEvent *event) override { event->ignore(); }
@@ -195,7 +207,7 @@ protected:
 
 // A session box: a lookup on the in-memory session list, keyed by Session,
 // listing Session and Desc without a header.
-QComboBox *sessionBox(QStandardItemModel *list, QWidget *parent)
+QComboBox *sessionBox(QAbstractItemModel *list, QWidget *parent)
 {
     auto *box = new NoWheelComboBox(parent);
     box->setModel(list);
@@ -223,6 +235,15 @@ void TfrmSGMain::BuildControls()
 
     m_sessionList = new QStandardItemModel(0, 2, this);
     m_sessionList->setHorizontalHeaderLabels({QStringLiteral("Session"), QStringLiteral("Desc")});
+    // The session boxes offer an empty choice above the sessions, so a
+    // chosen session can be taken back (an empty primary box with filled
+    // additional boxes is a selection of its own).
+    auto *blank = new QStandardItemModel(0, 2, this);
+    blank->appendRow({new QStandardItem, new QStandardItem});
+    auto *choices = new QConcatenateTablesProxyModel(this);
+    choices->addSourceModel(blank);
+    choices->addSourceModel(m_sessionList);
+    m_sessionChoices = choices;
 
     BuildRibbon();
     BuildBody();
@@ -301,7 +322,9 @@ void TfrmSGMain::BuildRibbon()
     lblMeet->setObjectName(QStringLiteral("lblMeet"));
     meetColumn->addStretch();
     meetColumn->addWidget(lblMeet);
-    dblcboMeet = new NoWheelComboBox(tabMain);
+    auto *meetBox = new NoWheelComboBox(tabMain);
+    meetBox->beforePopup = [this] { RefreshMeetSelector(); };
+    dblcboMeet = meetBox;
     dblcboMeet->setObjectName(QStringLiteral("dblcboMeet"));
     dblcboMeet->setFixedWidth(195);
     dblcboMeet->setMaxVisibleItems(20);
@@ -372,10 +395,11 @@ void TfrmSGMain::BuildStatusBox(int g)
     events->setObjectName(QStringLiteral("dblcboEvent%1").arg(g));
     events->setGeometry(103, 16, 74, 21);
     events->setProperty("tag", g);
+    events->beforePopup = [this, g] { RefreshEventSelector(g); };
     box.dblcboEvent = events;
 
     for (int k = 0; k < 4; ++k) {
-        QComboBox *session = sessionBox(m_sessionList, parent);
+        QComboBox *session = sessionBox(m_sessionChoices, parent);
         session->setObjectName(QStringLiteral("cboSession%1%2").arg(g).arg(QLatin1String(kSessionSuffix[k])));
         session->setGeometry(kSelectorX[k], 52, 42, 21);
         box.cboSession[size_t(k)] = session;

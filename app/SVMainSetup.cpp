@@ -95,10 +95,11 @@ void TfrmSGMain::btnSetupClick()
         sv::setup::TfrmSetupUnits dlg(*m_settings, *this, this);
         dlg.exec();
     }
-    for (sv::db::TableCursor *t : {m_eventDisp1.get(), m_eventDisp2.get()}) {
-        if (t)
+    for (sv::db::TableCursor *t : {m_meets.get(), m_eventDisp1.get(), m_eventDisp2.get()}) {
+        if (t && t->isOpen())
             t->refresh();
     }
+    RefreshSelectors();
     ReadOptionsAfterSetup();
     for (TfrmDisplay *d : DisplaysInUse()) {
         d->ApplyColorSettings();

@@ -3,6 +3,7 @@
 
 #include "app/SVMain.h"
 
+#include "app/ui/TextFit.h"
 #include "db/TableCursor.h"
 
 #include <QComboBox>
@@ -60,26 +61,65 @@ void TfrmSGMain::CloseTables()
             t->close();
 }
 
-void TfrmSGMain::FillMeetSelector()
-{
-    const QSignalBlocker block(dblcboMeet);
-    dblcboMeet->clear();
-    for (bool more = m_meets->first(); more; more = m_meets->next())
-        dblcboMeet->addItem(m_meets->asText(QStringLiteral("Name")), m_meets->asInt(QStringLiteral("MeetID")));
-    m_meets->first();
-    dblcboMeet->setCurrentIndex(-1);
-}
+namespace {
 
-void TfrmSGMain::FillEventSelector(int g)
+// Fills a lookup box with every row of `cursor` (text column, key column).
+// Keeping the choice: the box shows the same key again when it is still
+// there, and the cursor goes back to the row it was on, since the feed and
+// the session list read the current row, not the box.
+void fillLookup(QComboBox *box, TableCursor *cursor, const QString &textColumn, const QString &keyColumn,
+                bool keepChoice)
 {
-    TableCursor *events = EventDisp(g);
-    QComboBox *box = statusBox(g).dblcboEvent;
+    const QVariant chosen = keepChoice ? box->currentData() : QVariant();
+    const QVariant current = keepChoice && !cursor->eof() ? cursor->value(keyColumn) : QVariant();
     const QSignalBlocker block(box);
     box->clear();
-    for (bool more = events->first(); more; more = events->next())
-        box->addItem(events->asText(QStringLiteral("Group")), events->asInt(QStringLiteral("EventID")));
-    events->first();
-    box->setCurrentIndex(-1);
+    for (bool more = cursor->first(); more; more = cursor->next())
+        box->addItem(cursor->asText(textColumn), cursor->asInt(keyColumn));
+    if (current.isNull() || !cursor->findKey({current}))
+        cursor->first();
+    box->setCurrentIndex(chosen.isValid() ? box->findData(chosen) : -1);
+}
+
+} // namespace
+
+void TfrmSGMain::FillMeetSelector(bool keepChoice)
+{
+    fillLookup(dblcboMeet, m_meets.get(), QStringLiteral("Name"), QStringLiteral("MeetID"), keepChoice);
+}
+
+void TfrmSGMain::FillEventSelector(int g, bool keepChoice)
+{
+    fillLookup(statusBox(g).dblcboEvent, EventDisp(g), QStringLiteral("Group"), QStringLiteral("EventID"),
+               keepChoice);
+    sv::ui::widenComboToItems(statusBox(g).dblcboEvent);
+    if (keepChoice)
+        ShowEventRows(g); // the group's apparatus may have changed too
+}
+
+void TfrmSGMain::RefreshSelectors()
+{
+    if (!m_meets || !m_meets->isOpen())
+        return;
+    FillMeetSelector(true);
+    FillEventSelector(1, true);
+    FillEventSelector(2, true);
+}
+
+void TfrmSGMain::RefreshMeetSelector()
+{
+    if (!m_meets || !m_meets->isOpen())
+        return;
+    m_meets->refresh();
+    FillMeetSelector(true);
+}
+
+void TfrmSGMain::RefreshEventSelector(int g)
+{
+    if (!EventDisp(g) || !EventDisp(g)->isOpen())
+        return;
+    EventDisp(g)->refresh();
+    FillEventSelector(g, true);
 }
 
 void TfrmSGMain::SelectLastMeet()
@@ -140,6 +180,8 @@ void TfrmSGMain::ShowEventRows(int g)
         if (visible)
             row.lblEvent->setText(events->asText(QStringLiteral("Event%1").arg(n)));
     }
+    // Apparatus names wider than the design's "Event1".
+    sv::ui::growToFitTexts(this);
     // The line ends level with the bottom of the last visible Comp field.
     const int bottom = count > 0 ? kRowTop + kRowPitch * (count - 1) + kCompFieldHeight : kRowTop;
     box.shpLine->setGeometry(box.shpLine->x(), box.shpLine->y(), box.shpLine->width(), bottom - box.shpLine->y());

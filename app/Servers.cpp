@@ -1,6 +1,7 @@
 #include "app/Servers.h"
 
 #include "app/ui/MessageBox.h"
+#include "app/ui/TextFit.h"
 #include "db/DbError.h"
 #include "db/Discovery.h"
 #include "db/ServerConnect.h"
@@ -94,6 +95,7 @@ TfrmFindNXServer::TfrmFindNXServer(QString networks, int port, QWidget *parent)
             accept();
     });
     resize(360, 300);
+    sv::ui::growToFitTexts(this);
 }
 
 void TfrmFindNXServer::showEvent(QShowEvent *event)
@@ -261,6 +263,7 @@ TfrmRegisteredServers::TfrmRegisteredServers(sv::Settings &settings, QWidget *pa
 
     UpdateButtons();
     resize(560, 360);
+    sv::ui::growToFitTexts(this);
 }
 
 void TfrmRegisteredServers::showEvent(QShowEvent *event)

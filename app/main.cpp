@@ -80,13 +80,6 @@ int main(int argc, char **argv)
     sv::app::TfrmSGMain mainWindow(std::move(setup));
     if (mainWindow.StartupFailed())
         return 1;
-    QObject::connect(&guard, &sv::app::TSingleInst::foregroundRequested, &mainWindow, [&mainWindow] {
-        if (mainWindow.isMinimized())
-            mainWindow.showNormal();
-        mainWindow.show();
-        mainWindow.raise();
-        mainWindow.activateWindow();
-    });
     mainWindow.show();
     return app.exec();
 }

@@ -61,6 +61,12 @@ rm -f "$db" "$db-wal" "$db-shm"
 "$bin/meetsim" create "$db" --seed 1
 # Skyvane opens the meet the scoring program used last.
 sqlite3 "$db" "update Host set LastMeet = $meet"
+# The sessions an operator would choose for it: those of the meet's default
+# event group (the primary, then up to three more), so the board's title
+# names the session as at a meet.
+sessions=$(sqlite3 "$db" "select group_concat(Session, ',') from (select s.Session from Sessions s
+  join Meets m on m.MeetID = s.MeetID where s.MeetID = $meet and s.EventID = m.Def_EventID
+  order by s.Session limit 4)")
 
 # The server list lives in the scoring program's settings; an existing file
 # (edited by hand, or pointing at a PostgreSQL server) is left alone.
@@ -136,6 +142,9 @@ if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
   [ "$vault_screen" = true ] && monitors=1920x1080+0+0,1920x1080+1920+0,1920x1080+3840+0
   app_args=(--settings-dir "$settings" "${start[@]}" --monitors "$monitors" --snapshot-dir "$demo/snapshots")
   echo "No screen: the display windows are written to .demo/snapshots/display-N.png every second"
+fi
+if [ -n "$sessions" ]; then
+  app_args+=(--sessions "$sessions")
 fi
 if [ -n "$seconds" ]; then
   sim_args+=(--for "$seconds")

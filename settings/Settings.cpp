@@ -17,6 +17,12 @@ Settings::Settings(const QString &folder, const QLocale &locale)
 {
 }
 
+void Settings::createKeys()
+{
+    m_skyvane.create();
+    m_tallyra.create();
+}
+
 SettingsStore &Settings::store(SettingsKey key)
 {
     return key == SettingsKey::Skyvane ? m_skyvane : m_tallyra;

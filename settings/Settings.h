@@ -37,6 +37,10 @@ class Settings
 public:
     explicit Settings(const QString &folder = {}, const QLocale &locale = QLocale::system());
 
+    // Both keys made when missing, as the main window does at start: a
+    // fresh user's first run leaves both behind. Throws SettingsError.
+    void createKeys();
+
     SettingsStore &store(SettingsKey key);
     const SettingsStore &store(SettingsKey key) const;
 

@@ -3,11 +3,17 @@
 #include "common/NumberFormat.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
 
 #include <cmath>
 #include <limits>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace sv {
 
@@ -61,6 +67,29 @@ QString SettingsStore::fileName(SettingsKey key)
 QString SettingsStore::location() const
 {
     return qsettings().fileName();
+}
+
+void SettingsStore::create()
+{
+#ifdef Q_OS_WIN
+    if (m_folder.isEmpty()) {
+        HKEY handle = nullptr;
+        const std::wstring path = keyPath(m_key).toStdWString();
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr)
+            != ERROR_SUCCESS)
+            throw SettingsError(QStringLiteral("Cannot create the settings key %1").arg(keyPath(m_key)).toStdString());
+        RegCloseKey(handle);
+        return;
+    }
+#endif
+    const QString path = location();
+    if (QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw SettingsError(QStringLiteral("Cannot create the settings file %1")
+                                .arg(QDir::toNativeSeparators(path))
+                                .toStdString());
 }
 
 std::unique_ptr<QSettings> SettingsStore::makeSettings() const

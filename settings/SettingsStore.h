@@ -74,6 +74,11 @@ public:
     // The INI file, or the registry path on Windows without a folder.
     QString location() const;
 
+    // Creates the key when it does not exist yet (an empty file or registry
+    // key); an existing key is left as it is. Throws SettingsError when the
+    // medium cannot be created.
+    void create();
+
     // "Software\Corvellix\Skyvane" or "Software\Corvellix\Tallyra".
     static QString keyPath(SettingsKey key);
     // "Skyvane.ini" or "Tallyra.ini": the file inside a settings folder.

@@ -6,7 +6,7 @@ namespace sv::app {
 
 namespace {
 
-enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, SnapshotDir, Reconnect };
+enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, SnapshotDir, Reconnect, Sessions };
 
 Own ownOption(const QString &name)
 {
@@ -24,12 +24,14 @@ Own ownOption(const QString &name)
         return Own::SnapshotDir;
     if (name == u"--reconnect")
         return Own::Reconnect;
+    if (name == u"--sessions")
+        return Own::Sessions;
     return Own::None;
 }
 
 bool takesValue(Own o)
 {
-    return o == Own::SettingsDir || o == Own::Monitors || o == Own::SnapshotDir;
+    return o == Own::SettingsDir || o == Own::Monitors || o == Own::SnapshotDir || o == Own::Sessions;
 }
 
 QString absoluteFolder(const QString &dir)
@@ -96,6 +98,17 @@ StartOptions parseCommandLine(const QStringList &arguments)
                 options.errors.append(QStringLiteral("--monitors: %1").arg(error));
             break;
         }
+        case Own::Sessions: {
+            QStringList sessions = value.split(u',');
+            for (QString &s : sessions)
+                s = s.trimmed();
+            // A primary box and three additional ones.
+            if (sessions.size() > 4)
+                options.errors.append(QStringLiteral("--sessions takes at most four sessions"));
+            else
+                options.sessions = sessions;
+            break;
+        }
         case Own::Windowed:
             options.windowed = true;
             break;
@@ -126,6 +139,8 @@ QStringList restartArguments(const StartOptions &options)
         args << QStringLiteral("--windowed");
     if (!options.snapshotDir.isEmpty())
         args << QStringLiteral("--snapshot-dir") << options.snapshotDir;
+    if (!options.sessions.isEmpty())
+        args << QStringLiteral("--sessions") << options.sessions.join(u',');
     if (options.start)
         args << QStringLiteral("--start");
     args << QStringLiteral("--reconnect");
@@ -147,6 +162,9 @@ QString helpText()
         "  --windowed           Framed display windows instead of full-screen ones.\n"
         "  --start              Start the display generator once the program is up.\n"
         "  --snapshot-dir DIR   Folder for display snapshots.\n"
+        "  --sessions LIST      Choose these sessions in the first session group once\n"
+        "                       the meet is selected: the primary, then up to three\n"
+        "                       additional ones, e.g. 1,2.\n"
         "  --reconnect          Started after a lost connection: keep trying the\n"
         "                       server quietly for a while before asking.\n"
         "  --help, -h           Show this list.\n"

@@ -15,6 +15,8 @@
 //   --monitors LIST      monitors instead of the system's: WxH+X+Y,...
 //   --windowed           display windows framed, not full-screen
 //   --start              start the generator once the main window is up
+//   --sessions LIST      session boxes of the first session group, filled
+//                        once the meet is chosen: primary[,additional...]
 //   --snapshot-dir DIR   folder for display snapshots
 //   --reconnect          started after a lost connection: the server may
 //                        still be coming back, so connecting retries quietly
@@ -38,6 +40,7 @@ struct StartOptions
     std::optional<MonitorList> monitors; // parsed --monitors; nullopt: the system's
     bool windowed = false;
     bool start = false;
+    QStringList sessions;                // --sessions: primary, then up to three more
     bool help = false;
     QString snapshotDir;                 // absolute; empty when not given
     bool reconnect = false;              // the copy started after a lost connection

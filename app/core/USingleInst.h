@@ -6,6 +6,8 @@
 //   sv::app::TMySingleInst guard(options.settingsDir, options.parameters);
 //   if (!guard.AllowStart())
 //       return 0;                       // handed over: end without a window
+//   // foregroundRequested: the main window, handed the guard, listens from
+//   // its first step, so a start-up dialog comes forward too:
 //   QObject::connect(&guard, &sv::app::TSingleInst::foregroundRequested,
 //                    mainWindow, [&] { /* restore, show, raise, activate */ });
 //   ...

@@ -3,6 +3,7 @@
 #include "app/graphics/DialogHeader.h"
 #include "app/graphics/GraphicFiles.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/TextFit.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -203,10 +204,11 @@ TfrmGraphicList::TfrmGraphicList(const QList<DisplayListEntry> &entries, const Q
     connect(m_model, &QAbstractItemModel::rowsMoved, this, update);
     connect(m_model, &QAbstractItemModel::modelReset, this, update);
 
+    sv::ui::growToFitTexts(this);
     if (parent) {
         // Centred on the main window.
         const QRect owner = parent->window()->frameGeometry();
-        move(owner.center() - QPoint(kWidth / 2, kHeight / 2));
+        move(owner.center() - QPoint(width() / 2, height() / 2));
     }
     if (m_model->rowCount() > 0)
         SelectRow(0);

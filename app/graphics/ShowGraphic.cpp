@@ -3,6 +3,7 @@
 #include "app/graphics/DialogHeader.h"
 #include "app/graphics/GraphicFiles.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/TextFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,9 +112,10 @@ TfrmShowGraphic::TfrmShowGraphic(QList<GraphicTarget> targets, const QString &fo
     connect(btnShowGraphic, &QPushButton::clicked, this, &TfrmShowGraphic::btnShowGraphicClick);
     connect(btnCloseWindow, &QPushButton::clicked, this, &QWidget::close);
 
+    sv::ui::growToFitTexts(this);
     if (parent) {
         const QRect owner = parent->window()->frameGeometry();
-        move(owner.center() - QPoint(kWidth / 2, kHeight / 2));
+        move(owner.center() - QPoint(width() / 2, height() / 2));
     }
     SetFolder(folder);
     if (m_folder.isEmpty())

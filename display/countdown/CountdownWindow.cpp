@@ -1,5 +1,6 @@
 #include "display/countdown/CountdownWindow.h"
 
+#include "app/ui/TextFit.h"
 #include "display/core/DisplayFonts.h"
 #include "settings/Settings.h"
 
@@ -173,6 +174,7 @@ TfrmCountdown::~TfrmCountdown() = default;
 void TfrmCountdown::FormCreate()
 {
     setFixedSize(350, 298);
+    sv::ui::growToFitTexts(this);
     const Settings &s = m_settings;
     EditTitleStart->setText(s.read(setting::StartMessage));
     EditTitleTimer->setText(s.read(setting::TimerMessage));

@@ -1,6 +1,7 @@
 #include "settings/setup/SetupUnits.h"
 
 #include "app/ui/MessageBox.h"
+#include "app/ui/TextFit.h"
 #include "common/NumberFormat.h"
 #include "settings/Settings.h"
 #include "settings/setup/SetupSamples.h"
@@ -65,6 +66,7 @@ TfrmSetupUnits::TfrmSetupUnits(Settings &settings, SetupHost &host, QWidget *par
     setWindowTitle(u"Setup"_s);
     BuildControls(chooser ? chooser : systemColorChooser());
     FormCreate();
+    sv::ui::growToFitTexts(this);
 }
 
 TfrmSetupUnits::~TfrmSetupUnits() = default;

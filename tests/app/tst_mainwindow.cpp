@@ -2,8 +2,10 @@
 // database, with its monitors, clock, process start and termination handed in.
 
 #include "AppWorld.h"
+#include "TextFitCheck.h"
 
 #include "app/SVMain.h"
+#include "app/core/USingleInst.h"
 #include "app/ui/MessageBox.h"
 #include "common/NumberFormat.h"
 #include "db/DbError.h"
@@ -23,9 +25,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -70,6 +75,55 @@ const MessageBox::Shown &lastBox()
 {
     static const MessageBox::Shown none;
     return MessageBox::history().isEmpty() ? none : MessageBox::history().last();
+}
+
+// Runs `act` on the next modal window once it is up, then closes it.
+void whenModal(std::function<void(QWidget &)> act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        QWidget *d = QApplication::activeModalWidget();
+        if (!d)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(*d);
+        if (d->isVisible())
+            d->close();
+    });
+    poll->start();
+}
+
+// What a second start of the program sends the running copy's guard once its
+// hand-over is accepted; true when the guard answered.
+bool askForeground(const sv::app::TSingleInst &guard)
+{
+    QLocalSocket second;
+    second.connectToServer(guard.ServerName());
+    if (!second.waitForConnected(5000))
+        return false;
+    sv::app::TGuardMessage message;
+    message.kind = sv::app::TGuardMessage::Registered;
+    message.data = sv::app::TSingleInst::EnsureRestoreMessage;
+    second.write(message.encode());
+    second.flush();
+    // The guard answers on this thread's event loop: wait without blocking it.
+    QElapsedTimer waited;
+    waited.start();
+    while (second.bytesAvailable() < 1 && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    return second.read(1) == QByteArray(1, '\x01');
+}
+
+// Whether the box shows its current item whole, as the style lays its text out.
+bool showsWholeText(const QComboBox *box)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.rect = box->rect();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+    return QFontMetrics(box->font()).horizontalAdvance(box->currentText()) <= field.width();
 }
 
 } // namespace
@@ -157,7 +211,11 @@ private slots:
         QCOMPARE(w->DisplaysInUse().size(), w->DisplayCount());
         QCOMPARE(w->feed()->boards().size(), w->DisplayCount());
         QCOMPARE(static_cast<sv::feed::EventBoard *>(w->DisplaysInUse().first()), w->feed()->boards().first());
-        QCOMPARE(w->pos(), mainWindowAt);
+        // Centred on the primary monitor; the design size is the least the
+        // window has (captions in the fonts in use may widen it).
+        QVERIFY(w->width() >= TfrmSGMain::kClientWidth && w->height() >= TfrmSGMain::kClientHeight);
+        QCOMPARE(w->pos(), mainWindowAt - QPoint((w->width() - TfrmSGMain::kClientWidth) / 2,
+                                                 (w->height() - TfrmSGMain::kClientHeight) / 2));
 
         // The meet Tallyra used last, its default event group in both boxes.
         QCOMPARE(w->dblcboMeet->currentData().toInt(), 1);
@@ -614,6 +672,209 @@ private slots:
         w.show();
         QTRY_VERIFY(w.Running());
         QCOMPARE(w.grpStatus->text(), QStringLiteral("Running"));
+    }
+
+    // Every caption shows whole in the fonts in use; the design size is the
+    // least the window has, and the design places stay where nothing grew.
+    void captionsFitInTheFontsInUse()
+    {
+        world().createDatabase();
+        world().connect()->insertRow("Events", {{"EventID", 91}, {"Group", "Women Open"},
+                                                {"NumEvents", 1}, {"Event1", "Floor"}});
+        world().registerServer({}, world().sqlitePath());
+        auto w = world().open();
+        QVERIFY(!w->StartupFailed());
+        QVERIFY(w->width() >= TfrmSGMain::kClientWidth);
+        QVERIFY(w->height() >= TfrmSGMain::kClientHeight);
+        QCOMPARE(w->Ribbon->width(), w->width());
+        QCOMPARE(w->grpStatus1->pos(), QPoint(8, 155));
+        QCOMPARE(w->btnShowTest->pos(), QPoint(8, 132));
+
+        auto check = [&w](const char *state) {
+            const QStringList faults = svtest::textFitFaults(w.get());
+            QVERIFY2(faults.isEmpty(), qPrintable(QLatin1String(state) + u'\n' + faults.join(u'\n')));
+        };
+        check("stopped");
+        w->btnToggleChromaKey->click(); // "On" beside the button
+        w->chkDual->click();            // group 2 on, "(Required)" in group 1
+        check("dual-session display, chroma key on");
+        // Both tabs of the ribbon.
+        w->Ribbon->setCurrentIndex(1);
+        check("Setup tab");
+        w->Ribbon->setCurrentIndex(0);
+
+        // A long event-group name shows whole in its box.
+        for (int g = 1; g <= 2; ++g) {
+            chooseData(w->statusBox(g).dblcboEvent, 91);
+            QVERIFY2(showsWholeText(w->statusBox(g).dblcboEvent), qPrintable(w->statusBox(g).dblcboEvent->currentText()));
+        }
+        w->btnScoreStart->click();
+        check("running");
+    }
+
+    // Meets and event groups made in the scoring program after the window
+    // opened: offered at Start, after Setup and when a list opens, with
+    // the choice kept.
+    void listsFollowTheDatabase()
+    {
+        auto w = openReady();
+        chooseData(w->dblcboMeet, 2);
+        chooseData(w->statusBox(1).dblcboEvent, 1);
+        const int group2 = w->statusBox(2).dblcboEvent->currentData().toInt();
+        choose(combo(*w, "cboSession1"), w->SessionList()->item(0, 0)->text());
+        const QString session = w->sessions(1).primary;
+        auto db = world().connect();
+        auto offered = [](QComboBox *box, int key) { return box->findData(key) >= 0; };
+
+        db->insertRow("Meets", {{"MeetID", 9}, {"Name", "Late Entry Invitational"}, {"Def_EventID", 1}});
+        db->insertRow("Events", {{"EventID", 95}, {"Group", "Added Grp"}, {"NumEvents", 2},
+                                 {"Event1", "Vault"}, {"Event2", "Beam"}});
+        QVERIFY(!offered(w->dblcboMeet, 9));
+        w->btnScoreStart->click();
+        QVERIFY(w->Running());
+        QVERIFY(offered(w->dblcboMeet, 9));
+        QVERIFY(offered(w->statusBox(1).dblcboEvent, 95));
+        QVERIFY(offered(w->statusBox(2).dblcboEvent, 95));
+        QCOMPARE(w->dblcboMeet->currentData().toInt(), 2);
+        QCOMPARE(w->meetId(), 2);
+        QCOMPARE(w->statusBox(1).dblcboEvent->currentData().toInt(), 1);
+        QCOMPARE(w->eventGroup(1).eventId, 1);
+        QCOMPARE(w->statusBox(2).dblcboEvent->currentData().toInt(), group2);
+        QCOMPARE(w->sessions(1).primary, session); // the session list is not reloaded
+        w->btnScoreStop->click();
+
+        // A list that opens reads its table again.
+        db->insertRow("Meets", {{"MeetID", 10}, {"Name", "Later Still"}, {"Def_EventID", 1}});
+        w->dblcboMeet->showPopup();
+        QVERIFY(offered(w->dblcboMeet, 10));
+        QCOMPARE(w->dblcboMeet->currentData().toInt(), 2);
+        w->dblcboMeet->hidePopup();
+        db->insertRow("Events", {{"EventID", 96}, {"Group", "Opened"}, {"NumEvents", 1}, {"Event1", "Vault"}});
+        w->statusBox(1).dblcboEvent->showPopup();
+        QVERIFY(offered(w->statusBox(1).dblcboEvent, 96));
+        QCOMPARE(w->eventGroup(1).eventId, 1);
+        w->statusBox(1).dblcboEvent->hidePopup();
+
+        // And after Setup.
+        db->insertRow("Meets", {{"MeetID", 11}, {"Name", "After Setup"}, {"Def_EventID", 1}});
+        db->insertRow("Events", {{"EventID", 97}, {"Group", "Setup Grp"}, {"NumEvents", 1}, {"Event1", "Vault"}});
+        whenModal([](QWidget &) {});
+        w->btnSetupClick();
+        QVERIFY(offered(w->dblcboMeet, 11));
+        QVERIFY(offered(w->statusBox(2).dblcboEvent, 97));
+        QCOMPARE(w->meetId(), 2);
+        QCOMPARE(w->eventGroup(1).eventId, 1);
+    }
+
+    // Each session box can be emptied again; an empty primary box beside
+    // filled additional boxes is a selection of its own.
+    void sessionBoxesCanBeEmptied()
+    {
+        auto w = openReady();
+        const int sessions = w->SessionList()->rowCount();
+        QVERIFY(sessions > 0);
+        for (const char *name : {"cboSession1", "cboSession1x", "cboSession2y", "cboSession2z"}) {
+            QComboBox *box = combo(*w, name);
+            QCOMPARE(box->count(), sessions + 1);
+            QCOMPARE(box->itemText(0), QString());
+        }
+        QComboBox *primary = combo(*w, "cboSession1");
+        choose(primary, "1");
+        choose(combo(*w, "cboSession1x"), "2");
+        QCOMPARE(w->sessions(1).primary, QStringLiteral("1"));
+        primary->setCurrentIndex(0);
+        const sv::feed::SessionTexts chosen = w->sessions(1);
+        QVERIFY(chosen.primary.isEmpty());
+        QCOMPARE(chosen.x, QStringLiteral("2"));
+        QVERIFY(chosen.y.isEmpty() && chosen.z.isEmpty());
+        // The list itself holds only the meet's sessions.
+        QCOMPARE(w->SessionList()->rowCount(), sessions);
+        QCOMPARE(w->SessionList()->item(0, 0)->text(), QStringLiteral("1"));
+    }
+
+    // A second start while this copy still shows a start-up dialog, or once
+    // its window is up: what the operator works in comes to the front.
+    void secondStartBringsTheShowingWindowForward()
+    {
+        world().createDatabase();
+        sv::app::TMySingleInst guard(world().settingsDir());
+        QVERIFY(guard.AllowStart());
+        QVERIFY(guard.IsServing());
+        // No server named: the server list is the first thing shown; the
+        // operator has put it away (minimised) and starts the program again.
+        bool answered = false;
+        bool dialogInFront = false;
+        QString dialog;
+        whenModal([&](QWidget &d) {
+            dialog = d.objectName();
+            d.showMinimized();
+            if (!d.isMinimized())
+                return;
+            answered = askForeground(guard);
+            QElapsedTimer waited;
+            waited.start();
+            while ((d.isMinimized() || !d.isActiveWindow()) && waited.elapsed() < 5000)
+                QTest::qWait(10);
+            dialogInFront = !d.isMinimized() && d.isActiveWindow();
+        });
+        auto setup = world().setup();
+        setup.guard = &guard;
+        {
+            TfrmSGMain w(std::move(setup));
+            QVERIFY(w.StartupFailed()); // the list was closed without a choice
+        }
+        QCOMPARE(dialog, QStringLiteral("frmRegisteredServers"));
+        QVERIFY(answered);
+        QVERIFY(dialogInFront);
+
+        // The main window, minimised behind another window.
+        world().registerServer({}, world().sqlitePath());
+        auto ready = world().setup();
+        ready.guard = &guard;
+        TfrmSGMain w(std::move(ready));
+        QVERIFY(!w.StartupFailed());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showMinimized();
+        QWidget elsewhere; // another program's window, in front
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(askForeground(guard));
+        QTRY_VERIFY(w.isActiveWindow());
+        QVERIFY(!w.isMinimized());
+    }
+
+    // --sessions fills the first group's boxes before --start presses Start,
+    // so the board's title names the session.
+    void sessionsOption_data()
+    {
+        QTest::addColumn<QStringList>("option");
+        QTest::addColumn<QStringList>("boxes"); // primary, x, y, z
+        QTest::addColumn<QString>("title");
+        QTest::newRow("primary and one more") << QStringList{"2", "3"} << QStringList{"2", "3", "", ""}
+                                              << "2 - Women Subdivision 2";
+        QTest::newRow("a session the meet lacks stays empty")
+            << QStringList{"1", "9", "2"} << QStringList{"1", "", "2", ""} << "1 - Women Subdivision 1";
+        QTest::newRow("empty primary") << QStringList{"", "1"} << QStringList{"", "1", "", ""} << "";
+    }
+
+    void sessionsOption()
+    {
+        QFETCH(QStringList, option);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, title);
+        world().createDatabase();
+        world().registerServer({}, world().sqlitePath());
+        auto setup = world().setup();
+        setup.options.start = true;
+        setup.options.sessions = option;
+        TfrmSGMain w(std::move(setup));
+        w.show();
+        QTRY_VERIFY(w.Running());
+        const sv::feed::SessionTexts s = w.sessions(1);
+        QCOMPARE((QStringList{s.primary, s.x, s.y, s.z}), boxes);
+        QCOMPARE(w.SessionGroupTitle(1), title);
     }
 
     void otherErrorsShownAndProgramCarriesOn_data()

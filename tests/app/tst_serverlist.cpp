@@ -1,6 +1,7 @@
 // The server list dialog on a settings folder of its own: loading, the
 // address test, saving with its checks, deleting, connecting and locating.
 
+#include "TextFitCheck.h"
 #include "app/SVErrorHandler.h"
 #include "app/Servers.h"
 #include "app/ui/MessageBox.h"
@@ -396,6 +397,22 @@ private slots:
         QCOMPARE(d->cboLocation->currentText(), QStringLiteral("LAN / WAN"));
         // Not saved until the operator saves it.
         QVERIFY(settings().readServers().isEmpty());
+    }
+
+    // Every caption shows whole in the fonts in use, with a list and while
+    // an entry is edited.
+    void captionsFit()
+    {
+        settings().writeServers({entry("Arena Server", "127.0.0.1", "arena-pc", "Network Server"),
+                                 entry("Practice Gym", "", "/data/practice.sqlite")});
+        auto d = openList();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QStringList faults = svtest::textFitFaults(d.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        type(d->findChild<QLineEdit *>("edtName"), QStringLiteral("Arena Server 2"));
+        faults = svtest::textFitFaults(d.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 

@@ -223,13 +223,30 @@ private slots:
         QFETCH(QString, defaultText);
         QFETCH(QString, storedText);
 
+        // The first run opens both keys as the main window does: both are
+        // made, empty, and every value reads as its default.
         Settings settings(folder(), kPointLocale);
+        settings.createKeys();
+        QVERIFY(QFile::exists(iniPath(SettingsKey::Skyvane)));
+        QVERIFY(QFile::exists(iniPath(SettingsKey::Tallyra)));
         QCOMPARE(read(settings), defaultText);
-        // Reading alone creates nothing.
-        QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
 
         settings.store(key).writeText(section, name, storedText);
         QCOMPARE(read(settings), storedText);
+    }
+
+    // Opening keys that exist changes nothing in them, the scoring
+    // program's values included.
+    void createKeysKeepsWhatIsThere()
+    {
+        writeFile(iniPath(SettingsKey::Tallyra), "TallyraServerName=Main\n");
+        Settings settings(folder());
+        settings.createKeys();
+        settings.write(setting::CycleRate, 9);
+        settings.createKeys();
+        const Settings again(folder());
+        QCOMPARE(again.read(setting::TallyraServerName), QStringLiteral("Main"));
+        QCOMPARE(again.read(setting::CycleRate), 9);
     }
 
     void firstWriteCreatesOnlyThatKeysFile()
@@ -639,10 +656,13 @@ private slots:
         Settings settings(blocked);
 
         QCOMPARE(settings.read(setting::CycleRate), 20);
+        QVERIFY_THROWS_EXCEPTION(sv::SettingsError, settings.createKeys());
         QVERIFY_THROWS_EXCEPTION(sv::SettingsError, settings.write(setting::CycleRate, 9));
 
         // Once the folder can be made, writes work again.
         QVERIFY(QFile::remove(blocked));
+        settings.createKeys();
+        QVERIFY(QFile::exists(QDir(blocked).filePath(sv::SettingsStore::fileName(SettingsKey::Tallyra))));
         settings.write(setting::CycleRate, 11);
         QCOMPARE(Settings(blocked).read(setting::CycleRate), 11);
     }

@@ -23,6 +23,8 @@ QString describe(const StartOptions &o)
         parts << QStringLiteral("help");
     if (!o.snapshotDir.isEmpty())
         parts << QStringLiteral("snapshots=") + o.snapshotDir;
+    if (!o.sessions.isEmpty())
+        parts << QStringLiteral("sessions=") + o.sessions.join(u'|');
     return parts.join(u' ');
 }
 
@@ -72,6 +74,11 @@ void TestCommandLine::parse_data()
     QTest::newRow("empty value") << QStringList{"--snapshot-dir="} << "" << QStringList() << 1;
     QTest::newRow("bad monitors") << QStringList{"--monitors", "1920x1080"} << "" << QStringList()
                                   << 1;
+    QTest::newRow("sessions, trimmed, an empty primary kept")
+        << QStringList{"--sessions", " ,2A, S10"} << "sessions=|2A|S10" << QStringList() << 0;
+    QTest::newRow("one session") << QStringList{"--sessions=1"} << "sessions=1" << QStringList() << 0;
+    QTest::newRow("more sessions than boxes") << QStringList{"--sessions", "1,2,3,4,5"} << ""
+                                              << QStringList() << 1;
     QTest::newRow("value given to a switch") << QStringList{"--windowed=yes"} << "" << QStringList()
                                              << 1;
 }
@@ -106,9 +113,9 @@ void TestCommandLine::restart_data()
     QTest::newRow("nothing") << QStringList() << QStringList{"--reconnect"};
     QTest::newRow("all kept, parameters dropped")
         << QStringList{"--start", "x", "--monitors", "800x600+0+0", "--settings-dir", "/p",
-                       "--windowed", "--snapshot-dir", "/s", "--meet", "3"}
+                       "--windowed", "--snapshot-dir", "/s", "--meet", "3", "--sessions", "1,2"}
         << QStringList{"--settings-dir", "/p", "--monitors", "800x600+0+0", "--windowed",
-                       "--snapshot-dir", "/s", "--start", "--reconnect"};
+                       "--snapshot-dir", "/s", "--sessions", "1,2", "--start", "--reconnect"};
     QTest::newRow("not started: stays stopped")
         << QStringList{"--settings-dir", "/p"} << QStringList{"--settings-dir", "/p", "--reconnect"};
     QTest::newRow("bad monitors not repeated")
@@ -136,7 +143,7 @@ void TestCommandLine::helpListsOptions()
 {
     const QString help = sv::app::helpText();
     for (const char *option :
-         {"--settings-dir", "--monitors", "--windowed", "--start", "--snapshot-dir", "--reconnect", "--help"})
+         {"--settings-dir", "--monitors", "--windowed", "--start", "--snapshot-dir", "--reconnect", "--sessions", "--help"})
         QVERIFY2(help.contains(QLatin1StringView(option)), option);
 }
 

@@ -2,6 +2,7 @@
 // as the selection moves, the file dialog (answered by an injected chooser),
 // the cells' editors, OK writing DisplayList.txt and Cancel.
 
+#include "TextFitCheck.h"
 #include "app/graphics/GraphicFiles.h"
 #include "app/graphics/GraphicList.h"
 #include "app/ui/MessageBox.h"
@@ -308,6 +309,16 @@ private slots:
         QCOMPARE(MessageBox::history().size(), 1);
         QCOMPARE(MessageBox::history().last().icon, QMessageBox::Critical);
         QCOMPARE(MessageBox::history().last().caption, QStringLiteral("Graphic Display List"));
+    }
+
+    // Every caption shows whole in the fonts in use.
+    void captionsFit()
+    {
+        auto dlg = open({entry(m_pictures[0], 0), entry(m_pictures[1], 12)});
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        const QStringList faults = svtest::textFitFaults(dlg.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 

@@ -3,6 +3,7 @@
 // both messages, executing an item, and the pictures reaching the checked
 // displays only.
 
+#include "TextFitCheck.h"
 #include "app/graphics/ShowGraphic.h"
 #include "app/ui/MessageBox.h"
 
@@ -252,6 +253,16 @@ private slots:
         w->btnCloseWindow->click();
         QVERIFY(!w->isVisible());
         QCOMPARE(m_calls.size(), 1);
+    }
+
+    // Every caption shows whole in the fonts in use.
+    void captionsFit()
+    {
+        auto w = open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QStringList faults = svtest::textFitFaults(w.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 

@@ -2,6 +2,7 @@
 // groups, the settings read on creation and written on close, Start with
 // its two silent refusals, Stop, and F12.
 
+#include "TextFitCheck.h"
 #include "display/countdown/CountdownWindow.h"
 #include "settings/Settings.h"
 
@@ -112,6 +113,8 @@ private slots:
     void restartShownToOperator();
     void f12RaisesDisplays();
     void closeButtonEndsModalRun();
+
+    void captionsFit();
 };
 
 void TestCountdownWindow::controlsAtTheirPlaces_data()
@@ -428,6 +431,23 @@ void TestCountdownWindow::closeButtonEndsModalRun()
     QVERIFY(escapeKeptOpen);
     QVERIFY(!rig.window->isVisible());
     QCOMPARE(sv::Settings(rig.dir.path()).read(sv::setting::TimerSec), 12);
+}
+
+// Every caption shows whole in the fonts in use, stopped and running; the
+// design size is the least the window has.
+void TestCountdownWindow::captionsFit()
+{
+    Rig rig;
+    rig.open();
+    TfrmCountdown &w = *rig.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.width() >= 350 && w.height() >= 298);
+    QStringList faults = svtest::textFitFaults(&w);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    rig.get<QPushButton>("btnStart")->click();
+    faults = svtest::textFitFaults(&w);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 QTEST_MAIN(TestCountdownWindow)

@@ -1,3 +1,4 @@
+#include "TextFitCheck.h"
 #include "app/ui/MessageBox.h"
 #include "common/NumberFormat.h"
 #include "settings/Settings.h"
@@ -144,6 +145,7 @@ private slots:
     void usePrimaryMonitor_data();
     void usePrimaryMonitor();
     void identifyAndDisplayStyle();
+    void captionsFit();
 };
 
 void TestSetupUnits::opensWithStoredValues()
@@ -570,6 +572,22 @@ void TestSetupUnits::identifyAndDisplayStyle()
     QCOMPARE(rig.host.broughtToFront, 1);
     d.rdoAllEvents->click();
     QVERIFY(!d.grpMonitors->isVisibleTo(&d));
+}
+
+// Every caption shows whole in the fonts in use, on every page, in both
+// display styles (the monitor group comes and goes with them).
+void TestSetupUnits::captionsFit()
+{
+    Rig rig;
+    rig.open();
+    TfrmSetupUnits &d = *rig.dlg;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QStringList faults = svtest::textFitFaultsOnEveryTab(&d);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    (d.rdoAllEvents->isChecked() ? d.rdoOneEvent : d.rdoAllEvents)->click();
+    faults = svtest::textFitFaultsOnEveryTab(&d);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 QTEST_MAIN(TestSetupUnits)

@@ -166,6 +166,7 @@ private:
     // The layout the meet and the aspect ratio call for, shown in front.
     TScoreLayoutForm *showChosenLayout();
     void fillShownLayout(const ScoreCycleResult &taken);
+    SavedRowTops rowTopsFor(QSize content) const;
     void showIdleEntry(const IdleEntry &entry);
     void showClock();
     QString dateText(bool hour24) const;

@@ -4,6 +4,7 @@
 #include "display/ScoreLayoutForm.h"
 #include "display/clock/DxfClock.h"
 #include "display/core/DisplayFonts.h"
+#include "display/core/TextFit.h"
 #include "display/meetmode/MeetMode.h"
 #include "display/picture/Picture.h"
 #include "display/picture/PicturePlayer.h"
@@ -65,6 +66,15 @@ int fitSize(const QString &family, bool bold, const QString &text, double width,
     while (size > to && !(textWidth(displayFont(family, size, bold), text) < width))
         --size;
     return size;
+}
+
+// From px down, the largest size at which text, centred in a label of this
+// size, is not cut by it (a ribbon screen is too low for the sizes the
+// width allows).
+int fitInto(const QString &family, bool bold, int px, const QString &text, QSize box, bool wordWrap = false)
+{
+    return fittingPixelSize(
+        {text, QRect(QPoint(0, 0), box), displayFont(family, px, bold), text, Qt::AlignCenter, wordWrap}, 1);
 }
 
 } // namespace
@@ -169,6 +179,13 @@ void TfrmDisplay::CreateChildForms()
     ApplyColorSettings();
     Timer2->start();
     m_savedRowTops = captureSavedRowTops(pnlDisplay->size());
+}
+
+SavedRowTops TfrmDisplay::rowTopsFor(QSize content) const
+{
+    // A layout centred on a screen of another shape is drawn smaller than
+    // the panel the tops were saved at: its own tops.
+    return content == pnlDisplay->size() ? m_savedRowTops : captureSavedRowTops(content);
 }
 
 TScoreLayoutForm *TfrmDisplay::ScoreLayout(LayoutId id) const
@@ -289,8 +306,8 @@ void TfrmDisplay::ShowTestPattern()
     if (m_shownLayout) {
         TestPatternInputs in;
         in.layout = m_shownLayout->Id();
-        in.clientSize = m_shownLayout->size();
-        in.rowTops = m_savedRowTops;
+        in.clientSize = m_shownLayout->ContentRect().size();
+        in.rowTops = rowTopsFor(in.clientSize);
         in.eventIcon = m_host.EventGroup(1).icons[1]; // Event2Icon: the sample is on bars
         in.meet = m_host.ScoreMeetValues();
         in.settings = m_host.ScorePanelSettings();
@@ -483,8 +500,8 @@ void TfrmDisplay::fillShownLayout(const sv::feed::ScoreCycleResult &taken)
         return;
     PanelFillInputs in;
     in.layout = form->Id();
-    in.clientSize = form->size();
-    in.rowTops = m_savedRowTops;
+    in.clientSize = form->ContentRect().size();
+    in.rowTops = rowTopsFor(in.clientSize);
     in.event = taken.event;
     in.twoScore = taken.eventGroup.twoScore;
     in.highScoreLimit = taken.eventGroup.highScoreLimit;
@@ -664,7 +681,9 @@ void TfrmDisplay::LayoutClockAndCountdown()
     const QString narrow = QStringLiteral("Arial Narrow");
 
     // 1. Text clock on top, date below, one font size that fits the widest date.
-    const int s = fitSize(tahoma, false, QStringLiteral("xXXX 99, 9999x"), W, 200, 1);
+    int s = fitSize(tahoma, false, QStringLiteral("xXXX 99, 9999x"), W, 200, 1);
+    for (const char *sample : {"xXXX 99, 9999x", "12:59:59 PM", "Sep 30, 2026"}) // widest, and with descenders
+        s = fitInto(tahoma, false, s, QLatin1String(sample), {W, H / 2});
     dxfClock2->setGeometry(0, 0, W, H / 2);
     dxfClock2->setTextFont(displayFont(tahoma, s, false));
     lblDate->setGeometry(0, H - H / 2, W, H / 2);
@@ -676,14 +695,27 @@ void TfrmDisplay::LayoutClockAndCountdown()
     const int labelWidth = dxfClock1->x() - 16;
 
     // 3. Countdown: message on the top half, time on the bottom half.
-    const int m = fitSize(tahoma, false, QStringLiteral("Time Remaining"), W, 200, 1);
+    const int m = fitInto(tahoma, false, fitSize(tahoma, false, QStringLiteral("Time Remaining"), W, 200, 1),
+                          QStringLiteral("Time Remaining"), {W, H / 2}, true);
     lblMessage->setGeometry(0, 0, W, H / 2);
     lblMessage->setFont(displayFont(tahoma, m, false));
     lblTimeRemain->setGeometry(0, H - H / 2, W, H / 2);
-    lblTimeRemain->setFont(displayFont(tahoma, m + 80, false));
+    // The wait before a start time shows hours too.
+    lblTimeRemain->setFont(displayFont(tahoma, fitInto(tahoma, false, m + 80, QStringLiteral("99:99:99"), {W, H / 2}), false));
 
     // 4. Day of week and month.
-    const int d = fitSize(narrow, true, QStringLiteral("Wednesday"), labelWidth, 200, 80);
+    int d = fitSize(narrow, true, QStringLiteral("Wednesday"), labelWidth, 200, 80);
+    // Day of week and month take at most half the height; the day the rest.
+    auto dateNamesFit = [&](int px) {
+        const QFont f = displayFont(narrow, px, true);
+        const QRect line(0, 0, labelWidth, textHeight(f, QStringLiteral("Ay")));
+        return 2 * line.height() + 16 <= H / 2
+            && fitsLabel({QString(), line, f, QStringLiteral("Wednesday"), Qt::AlignCenter, false});
+    };
+    while (d > 1 && !dateNamesFit(d))
+        --d;
+    if (!(textWidth(displayFont(narrow, d, true), QStringLiteral("Wednesday")) < labelWidth))
+        d = fitInto(narrow, true, d, QStringLiteral("Wed"), {labelWidth, H}); // short names below 490
     const QFont dateFont = displayFont(narrow, d, true);
     const int lineHeight = textHeight(dateFont, QStringLiteral("Ay"));
     lblDOW->setGeometry(8, 8, labelWidth, lineHeight);
@@ -693,7 +725,8 @@ void TfrmDisplay::LayoutClockAndCountdown()
     lblDay->setGeometry(8, lblDOW->y() + lblDOW->height(), labelWidth, H - lblDOW->height() - lblMonth->height() - 16);
 
     // 5. Day number.
-    lblDay->setFont(displayFont(narrow, fitSize(narrow, true, QStringLiteral("99"), labelWidth / 2.0, 400, 200), true));
+    const int day = fitSize(narrow, true, QStringLiteral("99"), labelWidth / 2.0, 400, 200);
+    lblDay->setFont(displayFont(narrow, fitInto(narrow, true, day, QStringLiteral("99"), lblDay->size()), true));
 
     // 6.
     m_shortDateNames = labelWidth < 490;

@@ -169,6 +169,7 @@ private:
     // The operator's choices for the next score-cycle step.
     sv::feed::CycleChoices cycleChoices() const;
     void fillShownLayout(const sv::feed::ScoreCycleResult &taken);
+    SavedRowTops rowTopsFor(QSize content) const;
     // One move of the idle cycle; false when a picture could not be loaded
     // (the first such error kept in failure).
     bool idleStep(const QList<IdleEntry> &entries, std::exception_ptr &failure);

@@ -1,6 +1,7 @@
 #include "display/core/LayoutResizer.h"
 
 #include "display/core/DisplayFonts.h"
+#include "display/core/TextFit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,6 +84,13 @@ std::vector<PlacedLabel> resizeLayout(const LayoutTable &table, QSize client, co
         out.push_back(p);
     }
     return out;
+}
+
+QRect layoutArea(const LayoutTable &table, QSize client)
+{
+    if (isWideLayout(table.id))
+        return fitAspect(client, 1.5, 1.8);
+    return fitAspect(client, 1.25, 1.8);
 }
 
 namespace {

@@ -65,6 +65,16 @@ using TextOf = std::function<std::optional<LabelText>(const QString &name)>;
 // inside the right edge. In the table's order.
 std::vector<PlacedLabel> resizeLayout(const LayoutTable &table, QSize client, const TextOf &textOf = {});
 
+// The part of a client a score layout is laid out in. A layout follows
+// the client's shape within a band around the screens it is drawn for
+// (1280 x 768 layouts: ratios 1.5 to 1.8, 16:10 and 16:9 included; 1024 x
+// 768 layouts: 1.25 to 1.8, 5:4 and 4:3 included, and the wider shapes as
+// ever, where they are not chosen), so on those screens it
+// fills the client as ever. Outside the band it keeps the nearest ratio of
+// the band and is centred on its background: a portrait or ribbon screen
+// gets the whole layout, not a squeezed one.
+QRect layoutArea(const LayoutTable &table, QSize client);
+
 // The label tops the score panel content moves rows to, captured from the
 // layouts as sized to the client.
 struct RowTops

@@ -1,6 +1,7 @@
 #include "display/meetmode/MeetMode.h"
 
 #include "display/core/ScoreLayouts.h"
+#include "display/core/TextFit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -166,7 +167,7 @@ void TfrmMeetMode::Panel1Resize()
     if (parentWidget())
         setGeometry(parentWidget()->rect());
     Panel1->setGeometry(rect());
-    m_layout = layoutMeetBoard({Panel1->size(), m_eventCount, m_openScoring, m_style}, m_measurer);
+    m_layout = layoutMeetBoard({Panel1->size(), m_eventCount, m_openScoring, m_style, true}, m_measurer);
     applyLayout();
     m_layingOut = false;
 }
@@ -177,10 +178,31 @@ void TfrmMeetMode::applyLayout()
         QWidget *w = m_controls.value(p.name);
         Q_ASSERT_X(w, "TfrmMeetMode", qPrintable(p.name));
         w->setGeometry(p.rect);
-        if (p.fontPx > 0)
-            w->setFont(meetBoardFont(p.fontPx));
+        if (p.fontPx > 0) {
+            m_layoutPx.insert(p.name, p.fontPx);
+            if (auto *l = qobject_cast<QLabel *>(w))
+                fitLabel(l);
+            else
+                w->setFont(meetBoardFont(p.fontPx));
+        }
     }
     showRows();
+}
+
+void TfrmMeetMode::fitLabel(QLabel *l)
+{
+    // The layout's size, or the largest below it at which the text is not
+    // cut by its label (a long name, title or event name).
+    const int px = m_layoutPx.value(l->objectName(), 0);
+    if (px <= 0)
+        return;
+    QFont f = meetBoardFont(px);
+    if (!l->text().isEmpty())
+        f.setPixelSize(fittingPixelSize({l->objectName(), QRect(QPoint(0, 0), l->size()), f, l->text(),
+                                         l->alignment(), false},
+                                        1));
+    if (l->font() != f)
+        l->setFont(f);
 }
 
 void TfrmMeetMode::showRows()
@@ -234,6 +256,7 @@ void TfrmMeetMode::SetDetailStyle(DetailStyle style)
 void TfrmMeetMode::SetTitle(const QString &text)
 {
     lblTitle->setText(text);
+    fitLabel(lblTitle);
 }
 
 void TfrmMeetMode::SetEventRowName(int i, const QString &text)
@@ -241,6 +264,7 @@ void TfrmMeetMode::SetEventRowName(int i, const QString &text)
     if (i < 1 || i > kBoardRows)
         return;
     m_rows[i - 1].event->setText(text);
+    fitLabel(m_rows[i - 1].event);
 }
 
 void TfrmMeetMode::ShowSessionGroup(const SessionGroupInfo &group)
@@ -284,6 +308,12 @@ void TfrmMeetMode::writeRow(int n)
         row.caption[k]->setText(details[k].caption);
         row.value[k]->setText(details[k].value);
     }
+    for (QLabel *l : {row.number, row.name})
+        fitLabel(l);
+    for (int k = 0; k < kBoardDetails; ++k) {
+        fitLabel(row.caption[k]);
+        fitLabel(row.value[k]);
+    }
     writeScore(n);
 }
 
@@ -294,6 +324,7 @@ void TfrmMeetMode::writeScore(int n)
     if (!m_colorMode) {
         score->setAutoFillBackground(false);
         score->setText(line.score);
+        fitLabel(score);
         return;
     }
     score->setText(QString());

@@ -123,6 +123,7 @@ private:
     void buildControls();
     QLabel *findLabel(const QString &name) const;
     void applyLayout();
+    void fitLabel(QLabel *l);
     void showRows();
     void writeRow(int n);
     void writeScore(int n);
@@ -132,6 +133,7 @@ private:
     void applyScoreColor();
 
     QHash<QString, QWidget *> m_controls; // by control name
+    QHash<QString, int> m_layoutPx;       // each label's size in the layout
     bool m_layingOut = false;
 
     BoardFontMeasurer m_measurer;

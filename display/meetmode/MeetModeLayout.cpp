@@ -58,6 +58,30 @@ int rowPitch(int panelHeight, int firstRowTop, int rowHeight, int count)
     return pitch;
 }
 
+// The columns at size s fit a panel W wide: the name column, between the
+// number and the score column, is at least as wide as the score column.
+bool columnsFit(const TextMeasurer &m, int s, int W)
+{
+    const int scoreWidth = m.width(s, kWidestScore);
+    const int nameLeft = m.width(s, kWidestEvent) + m.width(s, kWidestNumber) + 80;
+    return W - scoreWidth - nameLeft - 30 >= scoreWidth;
+}
+
+// The right edge of a row's detail line at size px: captions and values
+// placed left to right from `left` (step 9), up to the last one with a text.
+int detailLineRight(const TextMeasurer &m, int px, int left, const std::array<DetailField, kBoardDetails> &fields)
+{
+    int right = left;
+    for (const DetailField &field : fields) {
+        const int capRight = left + widthAt(m, px, field.caption);
+        const int valRight = capRight + 6 + widthAt(m, px, field.widthSample);
+        if (!field.caption.isEmpty())
+            right = valRight;
+        left = valRight + 24;
+    }
+    return right;
+}
+
 } // namespace
 
 QFont meetBoardFont(int px)
@@ -110,8 +134,11 @@ MeetBoardLayout layoutMeetBoard(const MeetBoardInput &in, const TextMeasurer &m)
     L.EventCount = count;
 
     // Steps 1 to 3: title and headings share one size, eight text heights
-    // to the panel.
-    const int s = fitRowFontPx(m, (H - 32) / 8);
+    // to the panel; on a narrow panel (portrait) smaller, so the columns
+    // still fit across.
+    int s = fitRowFontPx(m, (H - 32) / 8);
+    while (in.fitAcross && s > kFirstFontPx && !columnsFit(m, s, W))
+        --s;
     const int sh = m.height(s, kAy);
     L.headingFontPx = s;
     L.headingTextHeight = sh;
@@ -154,6 +181,10 @@ MeetBoardLayout layoutMeetBoard(const MeetBoardInput &in, const TextMeasurer &m)
     if (in.openScoring) {
         rowPx = std::min(s, fitRowFontPx(m, (H - L.FirstRowTop - 8) / (count + 2)));
         detailPx = detailFontPx(rowPx);
+        // A detail line that would run past the score column's right edge
+        // takes a smaller size (portrait panels).
+        while (in.fitAcross && detailPx > 1 && detailLineRight(m, detailPx, L.NumberLeft, detailFields(in.style)) > W - kRightMargin)
+            --detailPx;
     }
     L.rowFontPx = rowPx;
     L.detailFontPx = detailPx;
@@ -172,7 +203,9 @@ MeetBoardLayout layoutMeetBoard(const MeetBoardInput &in, const TextMeasurer &m)
         row.name = placed(nameLabelName(i), L.NameLeft, top, nameWidth, h, rowPx);
         row.score = placed(scoreLabelName(i), scoreLeft, top, L.ScoreWidth, h, rowPx);
 
-        const int detailTop = top + h - kDetailRise;
+        // Small rows (a ribbon) rise less, so the detail line stays clear of
+        // the row's descenders.
+        const int detailTop = top + h - (in.fitAcross ? std::min(kDetailRise, h / 8) : kDetailRise);
         int left = row.number.rect.left();
         for (int k = 1; k <= kBoardDetails; ++k) {
             const DetailField &field = fields[k - 1];

@@ -70,6 +70,11 @@ struct MeetBoardInput
     int eventCount = kBoardRows;
     bool openScoring = false;
     DetailStyle style = DetailStyle::Judges;
+    // The board's fitting rule on screens of any shape: the heading size
+    // steps down until the columns fit across, the detail size until the
+    // detail line ends inside the score column, and small rows raise their
+    // detail line less. Off: the arithmetic alone.
+    bool fitAcross = false;
 };
 
 struct MeetBoardRow

@@ -205,7 +205,8 @@ MeetBoardLayout layoutMeetBoard(const MeetBoardInput &in, const TextMeasurer &m)
 
         // Small rows (a ribbon) rise less, so the detail line stays clear of
         // the row's descenders.
-        const int detailTop = top + h - (in.fitAcross ? std::min(kDetailRise, h / 8) : kDetailRise);
+        const int rise = in.fitAcross ? std::clamp((h - 24) / 5, 0, kDetailRise) : kDetailRise;
+        const int detailTop = top + h - rise;
         int left = row.number.rect.left();
         for (int k = 1; k <= kBoardDetails; ++k) {
             const DetailField &field = fields[k - 1];

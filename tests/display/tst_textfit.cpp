@@ -12,10 +12,15 @@ using namespace sv::display;
 
 namespace {
 
-const QFont kFont = displayFont(QStringLiteral("Tahoma"), 40, false);
+// Made on first use: the font database needs the application object.
+QFont testFont()
+{
+    static const QFont font = displayFont(QStringLiteral("Tahoma"), 40, false);
+    return font;
+}
 
 ShownText text(const char *name, QRect rect, const char *s, Qt::Alignment a = Qt::AlignLeft | Qt::AlignTop,
-               QFont font = kFont)
+               QFont font = testFont())
 {
     return {QLatin1String(name), rect, font, QLatin1String(s), a, false};
 }
@@ -45,7 +50,7 @@ private slots:
         const QRect label(10, 20, 400, 100);
         const ShownText t = text("lbl", label, "9.875", Qt::Alignment(align));
         const QRect d = drawnRect(t);
-        const QFontMetrics fm(kFont);
+        const QFontMetrics fm(testFont());
         const int advance = fm.horizontalAdvance(QStringLiteral("9.875"));
         QCOMPARE(d.width(), advance);
         const int left = expectedLeft == -2 ? 10 + 400 - advance : expectedLeft == -1 ? 10 + (400 - advance) / 2 : 10;
@@ -124,7 +129,7 @@ private slots:
         QFETCH(QRect, label);
         QFETCH(QString, text);
         QFETCH(bool, wrap);
-        ShownText t{QStringLiteral("lbl"), label, kFont, text, Qt::AlignLeft | Qt::AlignTop, wrap};
+        ShownText t{QStringLiteral("lbl"), label, testFont(), text, Qt::AlignLeft | Qt::AlignTop, wrap};
         const bool fitsAsItIs = fitsLabel(t);
         const int px = fittingPixelSize(t, 6);
         t.font.setPixelSize(px);

@@ -173,11 +173,8 @@ void TfrmSGMain::CreateDisplays()
         display->PlaceOnMonitor(w.monitor.rect, m_setup.options.windowed);
         display->show();
         display->CreateChildForms();
-        display->Timer1->setInterval(TfrmDisplay::kScoreTimerMs);
-        if (!w.inUse) {
-            display->Timer2->stop();
-            display->hide();
-        }
+        if (!w.inUse)
+            display->SetInUse(false);
         m_displays.push_back(std::move(display));
     }
     m_feed->setBoards([this] {
@@ -314,10 +311,8 @@ void TfrmSGMain::FormClose()
     m_feed->setBoards({});
     if (m_snapshots)
         m_snapshots->stop();
-    for (auto &display : m_displays) {
-        display->Timer1->stop();
-        display->Timer2->stop();
-    }
+    for (auto &display : m_displays)
+        display->Pause();
     m_displays.clear();
     sv::Settings &s = *m_settings;
     s.batch([&] {
@@ -374,11 +369,8 @@ void TfrmSGMain::ApplicationLostConnection(const sv::db::DbError &)
     m_restarting = true;
     if (m_feed)
         m_feed->stopTimers();
-    for (TfrmDisplay *d : DisplaysInUse()) {
-        d->Timer1->stop();
-        d->Timer2->stop();
-        d->SetBoardShowing(false);
-    }
+    for (TfrmDisplay *d : DisplaysInUse())
+        d->Stop();
     StopResultsCycle();
 
     const QString text = QStringLiteral("Skyvane is no longer able to communicate with the server ") + QLatin1Char('"')

@@ -87,20 +87,8 @@ void TfrmSGMain::btnScoreStartClick()
     for (TfrmDisplay *d : displays)
         d->HideResults();
 
-    if (m_displayAll) {
-        for (TfrmDisplay *d : displays) {
-            d->Timer1->stop();
-            d->StartMeetMode();
-            d->ShowSessionGroup(1);
-            d->pnlDisplay->show();
-        }
-    } else {
-        for (TfrmDisplay *d : displays) {
-            d->ShowScoreLayout();
-            d->Timer1->setInterval(TfrmDisplay::kScoreTimerMs);
-            d->Timer1->start();
-        }
-    }
+    for (TfrmDisplay *d : displays)
+        d->StartScores(m_displayAll);
     m_feed->setCurrentGroup(1);
     m_feed->startTimers(m_displayAll, m_displayAll && chkDual->isChecked());
 
@@ -114,11 +102,8 @@ void TfrmSGMain::btnScoreStopClick()
     btnScoreStart->show();
     SetIndicator(QStringLiteral("Stopped"), kStopped);
     m_feed->stopTimers();
-    for (TfrmDisplay *d : DisplaysInUse()) {
-        d->CloseTables();
-        d->Timer1->stop();
-        d->SetBoardShowing(false);
-    }
+    for (TfrmDisplay *d : DisplaysInUse())
+        d->StopScores();
     SetSelectionEnabled(true);
 }
 
@@ -154,20 +139,15 @@ void TfrmSGMain::chkPauseClick()
 void TfrmSGMain::PauseTimers()
 {
     m_feed->stopTimers();
-    for (TfrmDisplay *d : DisplaysInUse()) {
-        d->Timer1->stop();
-        d->Timer2->stop();
-    }
+    for (TfrmDisplay *d : DisplaysInUse())
+        d->Pause();
 }
 
 void TfrmSGMain::ResumeTimers()
 {
     m_feed->startTimers(m_displayAll, m_displayAll && chkDual->isChecked());
-    for (TfrmDisplay *d : DisplaysInUse()) {
-        if (!m_displayAll)
-            d->Timer1->start();
-        d->Timer2->start();
-    }
+    for (TfrmDisplay *d : DisplaysInUse())
+        d->Resume(!m_displayAll);
 }
 
 void TfrmSGMain::btnShowTestClick()
@@ -221,9 +201,8 @@ void TfrmSGMain::chkColorModeClick()
 void TfrmSGMain::btnRestartCycleClick()
 {
     for (TfrmDisplay *d : DisplaysInUse()) {
-        d->SetSlideIndex(-1);
         d->SetStaticGraphic(false);
-        d->Timer2->setInterval(TfrmDisplay::kCycleBusyMs);
+        d->RestartIdleCycle();
     }
 }
 

@@ -32,10 +32,8 @@ void TfrmSGMain::btnGraphicListClick()
         return;
     m_displayList = editor.Entries();
     // The list starts again from its first picture; a static picture stays.
-    for (TfrmDisplay *d : DisplaysInUse()) {
-        d->SetSlideIndex(-1);
-        d->Timer2->setInterval(TfrmDisplay::kCycleBusyMs);
-    }
+    for (TfrmDisplay *d : DisplaysInUse())
+        d->RestartIdleCycle();
 }
 
 void TfrmSGMain::btnShowGraphicClick()

@@ -103,8 +103,8 @@ void TfrmSGMain::btnSetupClick()
     ReadOptionsAfterSetup();
     for (TfrmDisplay *d : DisplaysInUse()) {
         d->ApplyColorSettings();
-        if (m_openScoring != openScoring && d->frmMeetMode)
-            d->frmMeetMode->SetOpenScoring(m_openScoring); // lays the board out again
+        if (m_openScoring != openScoring)
+            d->SetOpenScoring(m_openScoring); // lays the board out again
     }
 }
 
@@ -121,10 +121,8 @@ void TfrmSGMain::ReadOptionsAfterSetup()
 
 void TfrmSGMain::ColorModeTableChanged(int event)
 {
-    for (TfrmDisplay *d : DisplaysInUse()) {
-        if (d->frmMeetMode)
-            d->frmMeetMode->SetColorModeTable(event, m_colorMode.at(size_t(event - 1)));
-    }
+    for (TfrmDisplay *d : DisplaysInUse())
+        d->SetColorModeTable(event, m_colorMode.at(size_t(event - 1)));
 }
 
 int TfrmSGMain::UsePrimaryMonitorChanged(bool usePrimary)
@@ -132,15 +130,10 @@ int TfrmSGMain::UsePrimaryMonitorChanged(bool usePrimary)
     if (applyUsePrimary(m_plan, usePrimary)) {
         if (TfrmDisplay *primary = Display(0)) {
             if (m_plan.FirstDisplay == 0) {
-                primary->Timer1->setInterval(TfrmDisplay::kScoreTimerMs);
-                primary->SetBoardShowing(false);
-                primary->Timer2->start();
-                primary->show();
+                primary->SetInUse(true);
                 primary->PlaceOnMonitor(m_plan.windows.first().monitor.rect, m_setup.options.windowed);
             } else {
-                primary->Timer2->stop();
-                primary->SetBoardShowing(false);
-                primary->hide();
+                primary->SetInUse(false);
             }
         }
     }
@@ -173,9 +166,7 @@ void TfrmSGMain::IdentifyMonitors()
     };
     QList<Shown> shown;
     for (TfrmDisplay *d : DisplaysInUse()) {
-        d->SetBoardShowing(true);
-        d->pnlDisplay->hide();
-        d->Panel1->hide();
+        d->SetIdentifying(true);
         auto *number = new TIdentifyNumber(d->DisplayNumber, d);
         number->show();
         number->raise();
@@ -195,8 +186,7 @@ void TfrmSGMain::IdentifyMonitors()
         delete s.number.data();
         if (!s.display)
             continue;
-        s.display->SetBoardShowing(false);
-        s.display->Panel1->show();
+        s.display->SetIdentifying(false);
     }
 }
 

@@ -245,9 +245,113 @@ void TfrmDisplay::SetBoardShowing(bool b)
 
 void TfrmDisplay::SetStaticGraphic(bool b)
 {
-    m_staticGraphic = b;
+    m_idle.setStaticGraphic(b);
     if (b)
         Timer2->setInterval(kStaticGraphicMs);
+}
+
+void TfrmDisplay::StartScores(bool allAtOnce)
+{
+    if (allAtOnce) {
+        Timer1->stop();
+        StartMeetMode();
+        ShowSessionGroup(1);
+        pnlDisplay->show();
+    } else {
+        ShowScoreLayout();
+        Timer1->setInterval(kScoreTimerMs);
+        Timer1->start();
+    }
+}
+
+void TfrmDisplay::StopScores()
+{
+    CloseTables();
+    Timer1->stop();
+    SetBoardShowing(false);
+}
+
+void TfrmDisplay::Pause()
+{
+    Timer1->stop();
+    Timer2->stop();
+}
+
+void TfrmDisplay::Resume(bool scoreCycle)
+{
+    if (scoreCycle)
+        Timer1->start();
+    Timer2->start();
+}
+
+void TfrmDisplay::Stop()
+{
+    Pause();
+    SetBoardShowing(false);
+}
+
+void TfrmDisplay::RestartIdleCycle()
+{
+    m_idle.setSlideIndex(-1);
+    Timer2->setInterval(kCycleBusyMs);
+}
+
+void TfrmDisplay::SetIdentifying(bool on)
+{
+    if (on) {
+        SetBoardShowing(true);
+        pnlDisplay->hide();
+        Panel1->hide();
+    } else {
+        SetBoardShowing(false);
+        Panel1->show();
+    }
+}
+
+void TfrmDisplay::SetInUse(bool inUse)
+{
+    if (inUse) {
+        Timer1->setInterval(kScoreTimerMs);
+        SetBoardShowing(false);
+        Timer2->start();
+        show();
+    } else {
+        Timer2->stop();
+        SetBoardShowing(false);
+        hide();
+    }
+}
+
+void TfrmDisplay::SetOpenScoring(bool on)
+{
+    if (frmMeetMode)
+        frmMeetMode->SetOpenScoring(on); // lays the board out again
+}
+
+void TfrmDisplay::SetColorModeTable(int event, const sv::ColorModeTable &table)
+{
+    if (frmMeetMode)
+        frmMeetMode->SetColorModeTable(event, table);
+}
+
+bool TfrmDisplay::ScoresRunning() const
+{
+    return Timer1->isActive();
+}
+
+int TfrmDisplay::ScoreIntervalMs() const
+{
+    return Timer1->interval();
+}
+
+bool TfrmDisplay::IdleRunning() const
+{
+    return Timer2->isActive();
+}
+
+int TfrmDisplay::IdleIntervalMs() const
+{
+    return Timer2->interval();
 }
 
 void TfrmDisplay::ShowScoreLayout()
@@ -547,19 +651,6 @@ void TfrmDisplay::ShowPicture(const QString &file, bool isStatic)
         m_staticPictureFile = file;
 }
 
-bool TfrmDisplay::showIdleEntry(const IdleEntry &entry, std::exception_ptr &failure)
-{
-    Timer2->setInterval(qMax(1, entry.seconds) * 1000);
-    try {
-        ShowPicture(entry.path, false);
-        return true;
-    } catch (const PictureError &) {
-        if (!failure)
-            failure = std::current_exception();
-        return false;
-    }
-}
-
 void TfrmDisplay::showClock()
 {
     const QDate today = m_clock.wallNow().date();
@@ -572,62 +663,71 @@ void TfrmDisplay::showClock()
     } else {
         lblDate->setText(dateText(m_host.Hour24Checked()));
     }
-    m_slideIndex = -1;
     dxfClock2->setVisible(!analog);
     lblDate->setVisible(!analog);
     for (QWidget *w : std::initializer_list<QWidget *>{dxfClock1, lblDOW, lblDay, lblMonth})
         w->setVisible(analog);
     imgLogo->hide();
     pnlDisplay->hide();
-    Timer2->setInterval(kClockShownMs);
+}
+
+void TfrmDisplay::hideClock()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{dxfClock2, lblDate, dxfClock1, lblDOW, lblDay, lblMonth})
+        w->hide();
 }
 
 void TfrmDisplay::Timer2Timer()
 {
     if (m_boardShowing)
         return;
-    if (m_staticGraphic) {
-        ShowPicture(m_staticPictureFile, true);
-        return;
+    IdleInputs in;
+    in.boardShowing = m_boardShowing;
+    if (!m_idle.staticGraphic()) {
+        in.entries = m_host.IdleEntries();
+        in.showTime = m_host.ShowTimeChecked();
     }
-    const QList<IdleEntry> entries = m_host.IdleEntries();
-    // A picture that cannot be loaded is skipped at once: the step goes on to
-    // the next entry (each entry tried at most once), and only then is the
-    // first failure handed to the application's handler. The audience never
-    // waits on a bad file, and the report never holds the cycle.
+    // A picture that cannot be loaded is skipped at once: the cycle moves on
+    // to the next entry (each entry tried at most once), and only then is
+    // the first failure handed to the application's handler. The audience
+    // never waits on a bad file, and the report never holds the cycle.
     std::exception_ptr failure;
-    bool shown = false;
-    for (qsizetype tries = 0; tries <= entries.size() && !shown; ++tries)
-        shown = idleStep(entries, failure);
-    if (!shown) {
-        // Every picture failed: the black window until the next step.
-        m_slideIndex = -1;
-        imgLogo->hide();
-        pnlDisplay->hide();
-    }
+    IdleMove move = m_idle.step(in);
+    while (!applyIdleMove(move, in.entries, failure))
+        move = m_idle.pictureFailed(in);
     if (failure)
         std::rethrow_exception(failure);
 }
 
-bool TfrmDisplay::idleStep(const QList<IdleEntry> &entries, std::exception_ptr &failure)
+bool TfrmDisplay::applyIdleMove(const IdleMove &move, const QList<IdleEntry> &entries, std::exception_ptr &failure)
 {
-    const int count = int(entries.size());
-    ++m_slideIndex;
-    if (m_slideIndex <= count - 1)
-        return showIdleEntry(entries[m_slideIndex], failure);
-    if (m_host.ShowTimeChecked()) {
+    if (move.intervalMs > 0)
+        Timer2->setInterval(move.intervalMs);
+    if (move.hideClock)
+        hideClock();
+    switch (move.kind) {
+    case IdleMove::Kind::Wait:
+        return true;
+    case IdleMove::Kind::StaticPicture:
+        ShowPicture(m_staticPictureFile, true); // a PictureError goes on as it is
+        return true;
+    case IdleMove::Kind::Picture:
+        try {
+            ShowPicture(entries[move.entry].path, false);
+            return true;
+        } catch (const PictureError &) {
+            if (!failure)
+                failure = std::current_exception();
+            return false;
+        }
+    case IdleMove::Kind::Clock:
         showClock();
         return true;
+    case IdleMove::Kind::Black:
+        imgLogo->hide();
+        pnlDisplay->hide();
+        return true;
     }
-    Timer2->setInterval(kCycleBusyMs);
-    m_slideIndex = 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{dxfClock2, lblDate, dxfClock1, lblDOW, lblDay, lblMonth})
-        w->hide();
-    if (count > 0)
-        return showIdleEntry(entries[0], failure);
-    m_slideIndex = -1;
-    imgLogo->hide();
-    pnlDisplay->hide();
     return true;
 }
 

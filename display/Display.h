@@ -10,17 +10,22 @@
 // Panel2 (the countdown). What shows is decided by which front layers are
 // visible.
 // Timer1 is the score timer of "One event at a time" (ScoreCycle does the
-// work), Timer2 the idle cycle. BoardShowing says something owns the
-// window; the idle cycle then waits.
+// work), Timer2 the idle cycle (IdleCycle decides, the window applies).
+// BoardShowing says something owns the window; the idle cycle then waits.
+// The main window drives a display through its verbs (StartScores, Pause,
+// Resume, StopScores, Stop, RestartIdleCycle, SetIdentifying, SetInUse);
+// the timers and layers are its own.
 
 #include "display/DisplayHost.h"
 #include "display/ResultsPage.h"
 #include "display/countdown/Countdown.h"
+#include "display/core/IdleCycle.h"
 #include "display/core/LayoutResizer.h"
 #include "display/core/ScoreLayouts.h"
 #include "feed/FeedInterfaces.h"
 #include "feed/ScoreCycle.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsTable.h"
 
 #include <QRect>
 
@@ -48,9 +53,9 @@ class TfrmDisplay : public QWidget, public sv::feed::EventBoard, public Countdow
 
 public:
     static constexpr int kScoreTimerMs = 4000;
-    static constexpr int kCycleBusyMs = 1000;
+    static constexpr int kCycleBusyMs = IdleCycle::kCycleBusyMs;
     static constexpr int kStaticGraphicMs = 60000;
-    static constexpr int kClockShownMs = 7000;
+    static constexpr int kClockShownMs = IdleCycle::kClockShownMs;
 
     TfrmDisplay(DisplayHost &host, const sv::Clock &clock, QWidget *parent = nullptr);
     ~TfrmDisplay() override;
@@ -69,9 +74,52 @@ public:
     void SetBoardShowing(bool b);
     bool BoardShowing() const { return m_boardShowing; }
     void SetStaticGraphic(bool b);
-    bool StaticGraphic() const { return m_staticGraphic; }
-    void SetSlideIndex(int index) { m_slideIndex = index; }
-    int SlideIndex() const { return m_slideIndex; }
+    bool StaticGraphic() const { return m_idle.staticGraphic(); }
+    void SetSlideIndex(int index) { m_idle.setSlideIndex(index); }
+    int SlideIndex() const { return m_idle.slideIndex(); }
+
+    // ---- Verbs of the main window -------------------------------------------
+    // "Start": "All events at once" (allAtOnce) puts the board up, group 1's
+    // events on it, and leaves the scores to the main window's feed; "One
+    // event at a time" shows the chosen score layout and starts this
+    // window's score cycle.
+    void StartScores(bool allAtOnce);
+    // "Stop": the score cycle ends and the idle cycle may take the window.
+    void StopScores();
+    // "Pause" (and the close): neither the score cycle nor the idle cycle
+    // ticks until Resume.
+    void Pause();
+    // The idle cycle ticks again, and the score cycle with scoreCycle ("One
+    // event at a time" running).
+    void Resume(bool scoreCycle);
+    // A lost connection: both cycles stop and nothing owns the window.
+    void Stop();
+    // The idle cycle starts again from its first picture within a second
+    // (a static picture stays; SetStaticGraphic(false) drops it).
+    void RestartIdleCycle();
+    // "Identify Monitors": the window empties (the caller puts its number
+    // up) and, when it ends, the clock layer comes back.
+    void SetIdentifying(bool on);
+    // Taken into use ("Use primary monitor?"): shown, nothing owns it, the
+    // idle cycle runs, the score timer back at 4 s. Out of use: hidden and
+    // the idle cycle stopped.
+    void SetInUse(bool inUse);
+    // The board's open scoring (laid out again) and one event's colour-mode
+    // ranges; nothing before CreateChildForms.
+    void SetOpenScoring(bool on);
+    void SetColorModeTable(int event, const sv::ColorModeTable &table);
+
+    // ---- What the audience sees (read-only) ---------------------------------
+    bool ScoresRunning() const;
+    int ScoreIntervalMs() const;
+    bool IdleRunning() const;
+    int IdleIntervalMs() const;
+    // The layers, front to back, and the board; tests look, verbs change.
+    const QWidget *BoardLayer() const { return pnlDisplay; }
+    const TPicturePlayer *PictureLayer() const { return imgLogo; }
+    const QWidget *ClockLayer() const { return Panel1; }
+    const QWidget *CountdownLayer() const { return Panel2; }
+    const TfrmMeetMode *MeetBoard() const { return frmMeetMode; }
 
     void ShowScoreLayout();
     void ShowMeetMode();
@@ -137,21 +185,37 @@ public:
     int DisplayNumber = 0;
     double AspectRatio = 0;
 
+    // The window's parts in the order they are made; the layers, the board
+    // and the timers are private.
+private:
+    // Tests set up states the verbs never produce (a timer at an odd
+    // interval, a tick delivered by hand) through tests/support.
+    friend struct DisplayTestAccess;
     QWidget *const pnlDisplay;
     TPicturePlayer *const imgLogo;
     QWidget *const Panel1;
+
+public:
     TdxfClock *const dxfClock2;
     QLabel *const lblDate;
     TdxfClock *const dxfClock1;
     QLabel *const lblDOW;
     QLabel *const lblDay;
     QLabel *const lblMonth;
+
+private:
     QWidget *const Panel2;
+
+public:
     QLabel *const lblMessage;
     QLabel *const lblTimeRemain;
+
+private:
     QTimer *const Timer1;
     QTimer *const Timer2;
     TfrmMeetMode *frmMeetMode = nullptr;
+
+public:
     // The six score layouts in kAllLayouts order; null before CreateChildForms.
     TScoreLayoutForm *ScoreLayout(LayoutId id) const;
     // The layout ShowScoreLayout chose last; null before the first choice.
@@ -170,11 +234,11 @@ private:
     sv::feed::CycleChoices cycleChoices() const;
     void fillShownLayout(const sv::feed::ScoreCycleResult &taken);
     SavedRowTops rowTopsFor(QSize content) const;
-    // One move of the idle cycle; false when a picture could not be loaded
-    // (the first such error kept in failure).
-    bool idleStep(const QList<IdleEntry> &entries, std::exception_ptr &failure);
-    bool showIdleEntry(const IdleEntry &entry, std::exception_ptr &failure);
+    // Applies one move of the idle cycle; false when its picture could not
+    // be loaded (the first such error kept in failure).
+    bool applyIdleMove(const IdleMove &move, const QList<IdleEntry> &entries, std::exception_ptr &failure);
     void showClock();
+    void hideClock();
     QString dateText(bool hour24) const;
 
     std::array<TScoreLayoutForm *, 6> m_layouts{};
@@ -183,11 +247,10 @@ private:
     DisplayHost &m_host;
     const sv::Clock &m_clock;
     bool m_boardShowing = false;
-    bool m_staticGraphic = false;
     bool m_tablesOpen = false;
     bool m_threaded = true;
     bool m_shortDateNames = false;
-    int m_slideIndex = -1;
+    IdleCycle m_idle;
     QString m_staticPictureFile;
     sv::feed::ScoreCycle m_cycle;
     std::array<ResultsPage *, 4> m_pages{};

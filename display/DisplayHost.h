@@ -4,6 +4,7 @@
 // it; display code never includes the main window's header, so the display
 // library does not depend on the application.
 
+#include "display/core/IdleCycle.h"
 #include "display/core/PanelContent.h"
 #include "feed/MeetQueries.h"
 #include "feed/ScoreCycle.h"
@@ -21,13 +22,6 @@ class Connection;
 namespace sv::display {
 
 using sv::feed::EventGroupData;
-
-// One picture of the idle cycle: its file and how long it stays.
-struct IdleEntry
-{
-    QString path;
-    int seconds = 7;
-};
 
 class DisplayHost
 {

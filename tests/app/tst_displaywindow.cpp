@@ -3,6 +3,7 @@
 
 #include "common/Clock.h"
 #include "display/Display.h"
+#include "DisplayTestAccess.h"
 #include "display/ScoreLayoutForm.h"
 #include "display/clock/DxfClock.h"
 #include "display/core/DisplayFonts.h"
@@ -122,7 +123,7 @@ private slots:
         QCOMPARE(d.windowFlags().testFlag(Qt::FramelessWindowHint), !windowed);
         QCOMPARE(d.palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(d.AspectRatio, 1.25);
-        QCOMPARE(d.pnlDisplay->geometry(), d.rect());
+        QCOMPARE(d.BoardLayer()->geometry(), d.rect());
     }
 
     void boardShowsSessionGroupAndLines()
@@ -131,33 +132,33 @@ private slots:
         d.show();
         d.CreateChildForms();
         d.StartMeetMode();
-        d.pnlDisplay->show();
+        sv::display::DisplayTestAccess::boardLayer(d)->show();
         QVERIFY(d.BoardShowing());
-        QVERIFY(d.frmMeetMode->isVisible());
-        QCOMPARE(d.frmMeetMode->size(), d.pnlDisplay->size());
+        QVERIFY(d.MeetBoard()->isVisible());
+        QCOMPARE(d.MeetBoard()->size(), d.BoardLayer()->size());
 
-        auto text = [&d](const QString &name) { return d.frmMeetMode->findChild<QLabel *>(name)->text(); };
+        auto text = [&d](const QString &name) { return d.MeetBoard()->findChild<QLabel *>(name)->text(); };
         d.ShowSessionGroup(1);
         QCOMPARE(text("lblTitle"), QStringLiteral("2 - Women Subdivision 2"));
-        QCOMPARE(d.frmMeetMode->EventCount(), 4);
+        QCOMPARE(d.MeetBoard()->EventCount(), 4);
         QCOMPARE(text("lblEvent3"), QStringLiteral("Beam"));
         d.SetEventLine(3, "117", "A Smith", "13.466", 9.1, 9.2, 9.3, 9.4, 5.8, 7.666, -0.1, A, A, A);
         QCOMPARE(text("lblNum3"), QStringLiteral("117"));
         QCOMPARE(text("lblName3"), QStringLiteral("A Smith"));
         QCOMPARE(text("lblScore3"), QStringLiteral("13.466"));
-        QCOMPARE(d.frmMeetMode->EventLine(3).judge2, 9.2);
+        QCOMPARE(d.MeetBoard()->EventLine(3).judge2, 9.2);
         d.SetEventLine(3, "", "", "", A, A, A, A, A, A, A, A, A, A);
         QCOMPARE(text("lblName3"), QString());
         QCOMPARE(text("lblScore3"), QString());
 
         // Group 2 has three events and no title of its own: the title stays.
         d.ShowSessionGroup(2);
-        QCOMPARE(d.frmMeetMode->EventCount(), 3);
+        QCOMPARE(d.MeetBoard()->EventCount(), 3);
         QCOMPARE(text("lblEvent1"), QStringLiteral("Floor"));
         QCOMPARE(text("lblTitle"), QStringLiteral("2 - Women Subdivision 2"));
 
         d.SetColorMode(true);
-        QVERIFY(d.frmMeetMode->ColorMode());
+        QVERIFY(d.MeetBoard()->ColorMode());
     }
 
     void colorSettingsReachTheBoard()
@@ -174,10 +175,10 @@ private slots:
         TfrmDisplay d(m_host, m_clock);
         d.show();
         d.CreateChildForms();
-        QCOMPARE(d.frmMeetMode->BackgroundColor(), sv::bgr::Blue);
+        QCOMPARE(d.MeetBoard()->BackgroundColor(), sv::bgr::Blue);
         QCOMPARE(d.BoardBackground(), sv::bgr::Blue);
         d.StartMeetMode();
-        QVERIFY(d.frmMeetMode->ColorMode());
+        QVERIFY(d.MeetBoard()->ColorMode());
     }
 
     // Both colour presets of the setup dialog, stored, reach every form
@@ -237,7 +238,7 @@ private slots:
         // What the audience sees: a number drawn on the shown layout is in
         // the name colour on the background.
         d.ShowScoreLayout();
-        d.pnlDisplay->show();
+        sv::display::DisplayTestAccess::boardLayer(d)->show();
         sv::display::TScoreLayoutForm *shown = d.ShownScoreLayout();
         QVERIFY(shown);
         QLabel *number = shown->Label(QStringLiteral("lblNumber"));
@@ -251,7 +252,7 @@ private slots:
         QVERIFY2(nameInk > 20, qPrintable(QString::number(nameInk)));
 
         // The meet board takes the results colours.
-        const sv::display::TfrmMeetMode *mm = d.frmMeetMode;
+        const sv::display::TfrmMeetMode *mm = d.MeetBoard();
         QCOMPARE(mm->BackgroundColor(), board[0]);
         QCOMPARE(fill(mm->Panel1), qcolor(board[0]));
         QCOMPARE(fill(mm->shpTop), qcolor(board[1]));
@@ -269,30 +270,126 @@ private slots:
     {
         TfrmDisplay d(m_host, m_clock);
         d.show();
-        QVERIFY(!d.Timer2->isActive());
+        QVERIFY(!d.IdleRunning());
         d.CreateChildForms();
-        QVERIFY(d.Timer2->isActive());
-        QCOMPARE(d.Timer2->interval(), 1000);
-        QVERIFY(!d.Timer1->isActive());
-        QCOMPARE(d.Timer1->interval(), 4000);
+        QVERIFY(d.IdleRunning());
+        QCOMPARE(d.IdleIntervalMs(), 1000);
+        QVERIFY(!d.ScoresRunning());
+        QCOMPARE(d.ScoreIntervalMs(), 4000);
 
         d.SetStaticGraphic(true);
-        QCOMPARE(d.Timer2->interval(), 60000);
+        QCOMPARE(d.IdleIntervalMs(), 60000);
         d.SetBoardShowing(false);
-        QCOMPARE(d.Timer2->interval(), 60000);
+        QCOMPARE(d.IdleIntervalMs(), 60000);
         d.SetBoardShowing(true);
-        QCOMPARE(d.Timer2->interval(), 1000);
+        QCOMPARE(d.IdleIntervalMs(), 1000);
         // (A static mark without a picture would replay nothing.)
         d.SetStaticGraphic(false);
 
         // The idle cycle leaves an owned window alone and clears a free one.
         d.ShowTestPattern();
-        QVERIFY(d.pnlDisplay->isVisible());
+        QVERIFY(d.BoardLayer()->isVisible());
         d.Timer2Timer();
-        QVERIFY(d.pnlDisplay->isVisible());
+        QVERIFY(d.BoardLayer()->isVisible());
         d.SetBoardShowing(false);
         d.Timer2Timer();
-        QVERIFY(!d.pnlDisplay->isVisible());
+        QVERIFY(!d.BoardLayer()->isVisible());
+    }
+
+    // The verbs the main window drives a display with, from a window at
+    // rest (idle cycle running): what runs, who owns the window, which
+    // layers show.
+    void verbs_data()
+    {
+        QTest::addColumn<QString>("verbs");
+        QTest::addColumn<bool>("scores");
+        QTest::addColumn<bool>("idle");
+        QTest::addColumn<bool>("owned");
+        QTest::addColumn<bool>("boardLayer");
+        QTest::addColumn<bool>("clockLayer");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("idleMs");
+
+        QTest::newRow("start, one event at a time")
+            << "startOne" << true << true << false << false << true << true << 1000;
+        QTest::newRow("start, all events at once")
+            << "startAll" << false << true << true << true << true << true << 1000;
+        QTest::newRow("stop") << "startOne stop" << false << true << false << false << true << true << 1000;
+        QTest::newRow("pause") << "startOne pause" << false << false << false << false << true << true << 1000;
+        QTest::newRow("resume, one at a time")
+            << "startOne pause resumeOne" << true << true << false << false << true << true << 1000;
+        QTest::newRow("resume, all at once")
+            << "startAll pause resumeAll" << false << true << true << true << true << true << 1000;
+        QTest::newRow("lost connection") << "startAll halt" << false << false << false << true << true << true << 1000;
+        QTest::newRow("identify") << "identify" << false << true << true << false << false << true << 1000;
+        QTest::newRow("identify ends")
+            << "identify identified" << false << true << false << false << true << true << 1000;
+        QTest::newRow("out of use") << "unused" << false << false << false << false << false << false << 1000;
+        QTest::newRow("back in use") << "unused used" << false << true << false << false << true << true << 1000;
+        QTest::newRow("restart keeps a static picture")
+            << "static restart" << false << true << false << false << true << true << 1000;
+        QTest::newRow("static picture") << "static" << false << true << false << false << true << true << 60000;
+    }
+
+    void verbs()
+    {
+        QFETCH(QString, verbs);
+        QFETCH(bool, scores);
+        QFETCH(bool, idle);
+        QFETCH(bool, owned);
+        QFETCH(bool, boardLayer);
+        QFETCH(bool, clockLayer);
+        QFETCH(bool, shown);
+        QFETCH(int, idleMs);
+
+        TfrmDisplay d(m_host, m_clock);
+        d.PlaceOnMonitor(QRect(0, 0, 1280, 768), false);
+        d.show();
+        d.CreateChildForms();
+        d.SetSlideIndex(3);
+        const QStringList steps = verbs.split(QLatin1Char(' '));
+        for (const QString &verb : steps) {
+            if (verb == u"startOne")
+                d.StartScores(false);
+            else if (verb == u"startAll")
+                d.StartScores(true);
+            else if (verb == u"stop")
+                d.StopScores();
+            else if (verb == u"pause")
+                d.Pause();
+            else if (verb == u"resumeOne")
+                d.Resume(true);
+            else if (verb == u"resumeAll")
+                d.Resume(false);
+            else if (verb == u"halt")
+                d.Stop();
+            else if (verb == u"identify")
+                d.SetIdentifying(true);
+            else if (verb == u"identified")
+                d.SetIdentifying(false);
+            else if (verb == u"unused")
+                d.SetInUse(false);
+            else if (verb == u"used")
+                d.SetInUse(true);
+            else if (verb == u"static")
+                d.SetStaticGraphic(true);
+            else if (verb == u"restart")
+                d.RestartIdleCycle();
+            else
+                QFAIL(qPrintable(verb));
+        }
+        QCOMPARE(d.ScoresRunning(), scores);
+        QCOMPARE(d.ScoreIntervalMs(), TfrmDisplay::kScoreTimerMs);
+        QCOMPARE(d.IdleRunning(), idle);
+        QCOMPARE(d.BoardShowing(), owned);
+        QCOMPARE(d.BoardLayer()->isVisible(), boardLayer);
+        QCOMPARE(d.MeetBoard()->isVisible(), boardLayer && steps.first() == u"startAll");
+        QCOMPARE(d.ClockLayer()->isVisible(), clockLayer);
+        QCOMPARE(d.isVisible(), shown);
+        QCOMPARE(d.IdleIntervalMs(), idleMs);
+        QCOMPARE(d.StaticGraphic(), steps.contains(QStringLiteral("static")));
+        // A restart starts the list again; nothing else moves it.
+        QCOMPARE(d.SlideIndex(), steps.contains(QStringLiteral("restart")) ? -1 : 3);
     }
 
     void snapshotsAreWholePicturesOfEachDisplay()
@@ -359,11 +456,11 @@ private slots:
         d.show();
         d.CreateChildForms();
         d.ShowMeetMode();
-        d.pnlDisplay->show();
+        sv::display::DisplayTestAccess::boardLayer(d)->show();
 
         d.ShowTestPattern();
         QVERIFY(d.BoardShowing());
-        QVERIFY(!d.frmMeetMode->isVisible());
+        QVERIFY(!d.MeetBoard()->isVisible());
         QVERIFY(d.ShownScoreLayout());
         QCOMPARE(d.ShownScoreLayout()->Id(), expected);
         for (LayoutId id : sv::display::kAllLayouts) {
@@ -443,19 +540,19 @@ private slots:
         d.CreateChildForms();
         // Front to back: pnlDisplay, imgLogo, Panel1, Panel2.
         const QObjectList order = d.children();
-        auto at = [&order](QObject *o) { return order.indexOf(o); };
-        QVERIFY(at(d.pnlDisplay) > at(d.imgLogo));
-        QVERIFY(at(d.imgLogo) > at(d.Panel1));
-        QVERIFY(at(d.Panel1) > at(d.Panel2));
-        QVERIFY(!d.imgLogo->isVisible());
+        auto at = [&order](const QObject *o) { return order.indexOf(const_cast<QObject *>(o)); };
+        QVERIFY(at(d.BoardLayer()) > at(d.PictureLayer()));
+        QVERIFY(at(d.PictureLayer()) > at(d.ClockLayer()));
+        QVERIFY(at(d.ClockLayer()) > at(d.CountdownLayer()));
+        QVERIFY(!d.PictureLayer()->isVisible());
 
         auto *countdown = dynamic_cast<sv::display::CountdownDisplay *>(static_cast<TfrmDisplay *>(&d));
         QVERIFY(countdown);
         d.ShowTestPattern();
         countdown->setCountdownShowing(true);
         QVERIFY(d.BoardShowing());
-        QVERIFY(!d.pnlDisplay->isVisible() && !d.imgLogo->isVisible() && !d.Panel1->isVisible());
-        QVERIFY(d.Panel2->isVisible());
+        QVERIFY(!d.BoardLayer()->isVisible() && !d.PictureLayer()->isVisible() && !d.ClockLayer()->isVisible());
+        QVERIFY(d.CountdownLayer()->isVisible());
         QCOMPARE(countdown->clientHeight(), 768);
         QCOMPARE(countdown->messageWidth(), 1280);
         countdown->setMessage("Warm-up", 384, 150);
@@ -474,11 +571,11 @@ private slots:
         QVERIFY(yellow);
         // The idle cycle waits while the countdown owns the window.
         d.Timer2Timer();
-        QVERIFY(!d.Panel1->isVisible());
+        QVERIFY(!d.ClockLayer()->isVisible());
 
         countdown->setCountdownShowing(false);
         QVERIFY(!d.BoardShowing());
-        QVERIFY(d.Panel1->isVisible());
+        QVERIFY(d.ClockLayer()->isVisible());
     }
 
     void countdownDrivesTheWindow()
@@ -501,7 +598,7 @@ private slots:
         });
         QVERIFY(countdown.Start());
         QVERIFY(d.BoardShowing());
-        QVERIFY(d.Panel2->isVisible() && !d.Panel1->isVisible());
+        QVERIFY(d.CountdownLayer()->isVisible() && !d.ClockLayer()->isVisible());
         QCOMPARE(d.lblMessage->text(), QStringLiteral("Time Remaining"));
         QCOMPARE(d.lblMessage->height(), 540);
         // The fitted message fits its label, wrapped.
@@ -514,7 +611,7 @@ private slots:
         QCOMPARE(d.lblTimeRemain->text(), QStringLiteral("02:30"));
         countdown.Stop();
         QVERIFY(!d.BoardShowing());
-        QVERIFY(d.Panel1->isVisible());
+        QVERIFY(d.ClockLayer()->isVisible());
     }
 
     void idleCycle_data()
@@ -569,11 +666,11 @@ private slots:
             const QStringList want = steps[i].split(' ');
             d.Timer2Timer();
             const QString where = QStringLiteral("step %1 (%2)").arg(i).arg(steps[i]);
-            QVERIFY2(d.Timer2->interval() == want[1].toInt(), qPrintable(where));
-            QVERIFY2(!d.pnlDisplay->isVisible(), qPrintable(where));
+            QVERIFY2(d.IdleIntervalMs() == want[1].toInt(), qPrintable(where));
+            QVERIFY2(!d.BoardLayer()->isVisible(), qPrintable(where));
             const QString kind = want[0];
             const bool picture = kind == "a" || kind == "b";
-            QVERIFY2(d.imgLogo->isVisible() == picture, qPrintable(where));
+            QVERIFY2(d.PictureLayer()->isVisible() == picture, qPrintable(where));
             // A picture covers the clock layer whatever it holds.
             if (!picture) {
                 QVERIFY2(d.dxfClock2->isVisible() == (kind == "digital"), qPrintable(where));
@@ -585,8 +682,8 @@ private slots:
                 QCOMPARE(d.SlideIndex(), kind == "a" ? 0 : 1);
                 // The bars beside the picture take its top-left colour.
                 // (JPEG is lossy: the colour is the decoded file's pixel.)
-                QCOMPARE(d.imgLogo->backgroundColor(), QImage(kind == "a" ? a : b).pixelColor(0, 0));
-                QVERIFY(d.imgLogo->transitionStyle() >= 1 && d.imgLogo->transitionStyle() <= 176);
+                QCOMPARE(d.PictureLayer()->backgroundColor(), QImage(kind == "a" ? a : b).pixelColor(0, 0));
+                QVERIFY(d.PictureLayer()->transitionStyle() >= 1 && d.PictureLayer()->transitionStyle() <= 176);
             } else {
                 QCOMPARE(d.SlideIndex(), -1);
             }
@@ -627,15 +724,15 @@ private slots:
         // raised once the step has skipped to the next entry.
         QVERIFY_THROWS_EXCEPTION(sv::display::PictureError, d.Timer2Timer());
         QCOMPARE(d.SlideIndex(), 1);
-        QVERIFY(d.imgLogo->isVisible());
-        QCOMPARE(d.Timer2->interval(), 9000);
-        QCOMPARE(d.imgLogo->backgroundColor(), QColor(255, 0, 0));
+        QVERIFY(d.PictureLayer()->isVisible());
+        QCOMPARE(d.IdleIntervalMs(), 9000);
+        QCOMPARE(d.PictureLayer()->backgroundColor(), QColor(255, 0, 0));
 
         // While a board owns the window the cycle waits, then goes on from there.
         d.SetBoardShowing(true);
         d.Timer2Timer();
         QCOMPARE(d.SlideIndex(), 1);
-        QCOMPARE(d.Timer2->interval(), 1000);
+        QCOMPARE(d.IdleIntervalMs(), 1000);
         d.SetBoardShowing(false);
         d.Timer2Timer();
         QCOMPARE(d.SlideIndex(), -1); // the clock after the last picture
@@ -645,30 +742,30 @@ private slots:
         d.ShowPicture(logo, true);
         QVERIFY(d.StaticGraphic());
         QCOMPARE(d.StaticPictureFile(), logo);
-        QCOMPARE(d.imgLogo->transitionStyle(), 5);
-        QCOMPARE(d.Timer2->interval(), 60000);
-        QVERIFY(d.imgLogo->isVisible());
+        QCOMPARE(d.PictureLayer()->transitionStyle(), 5);
+        QCOMPARE(d.IdleIntervalMs(), 60000);
+        QVERIFY(d.PictureLayer()->isVisible());
         d.Timer2Timer();
-        QCOMPARE(d.Timer2->interval(), 60000);
+        QCOMPARE(d.IdleIntervalMs(), 60000);
         QCOMPARE(d.SlideIndex(), -1);
-        QVERIFY(d.imgLogo->isVisible());
-        QCOMPARE(d.imgLogo->backgroundColor(), QColor(Qt::white));
+        QVERIFY(d.PictureLayer()->isVisible());
+        QCOMPARE(d.PictureLayer()->backgroundColor(), QColor(Qt::white));
 
         // "Animate?" off: no effect, for the static picture too.
         m_host.animate = false;
         d.Timer2Timer();
-        QCOMPARE(d.imgLogo->transitionStyle(), 0);
+        QCOMPARE(d.PictureLayer()->transitionStyle(), 0);
         m_host.entries = {{a, 9}};
         d.SetStaticGraphic(false);
         d.Timer2Timer();
-        QCOMPARE(d.imgLogo->transitionStyle(), 0);
+        QCOMPARE(d.PictureLayer()->transitionStyle(), 0);
 
         // Loaded while a board owns the window, shown only later.
         d.ShowTestPattern();
-        d.imgLogo->hide();
+        sv::display::DisplayTestAccess::pictureLayer(d)->hide();
         d.ShowPicture(a, false);
-        QVERIFY(!d.imgLogo->isVisible());
-        QVERIFY(d.pnlDisplay->isVisible());
+        QVERIFY(!d.PictureLayer()->isVisible());
+        QVERIFY(d.BoardLayer()->isVisible());
         d.ShowPicture(QString(), true); // an empty name does nothing
         QVERIFY(!d.StaticGraphic());
     }
@@ -734,12 +831,12 @@ private slots:
                 QVERIFY2(e.path() == broken.fileName(), qPrintable(where));
             }
             QVERIFY2(threw == (want[2] == "error"), qPrintable(where));
-            QVERIFY2(d.Timer2->interval() == want[1].toInt(), qPrintable(where));
+            QVERIFY2(d.IdleIntervalMs() == want[1].toInt(), qPrintable(where));
             const QString kind = want[0];
-            QVERIFY2(d.imgLogo->isVisible() == (kind == "a" || kind == "b"), qPrintable(where));
+            QVERIFY2(d.PictureLayer()->isVisible() == (kind == "a" || kind == "b"), qPrintable(where));
             if (kind == "a" || kind == "b") { // the picture covers the clock layer
                 QVERIFY2(d.SlideIndex() == int(list.split(' ').indexOf(kind)), qPrintable(where));
-                QVERIFY2(d.imgLogo->backgroundColor() == QImage(kind == "a" ? a : b).pixelColor(0, 0),
+                QVERIFY2(d.PictureLayer()->backgroundColor() == QImage(kind == "a" ? a : b).pixelColor(0, 0),
                          qPrintable(where));
             } else {
                 QVERIFY2(d.dxfClock2->isVisible() == (kind == "clock"), qPrintable(where));
@@ -773,10 +870,10 @@ private slots:
         m_host.chroma = true;
         const auto restore = qScopeGuard([this] { m_host.chroma = false; });
         d.ApplyColorSettings(); // after the setup dialog
-        QCOMPARE(d.frmMeetMode->BackgroundColor(), sv::bgr::Lime);
+        QCOMPARE(d.MeetBoard()->BackgroundColor(), sv::bgr::Lime);
         m_host.chroma = false;
         d.ApplyColorSettings();
-        QCOMPARE(d.frmMeetMode->BackgroundColor(), sv::BgrColor{0});
+        QCOMPARE(d.MeetBoard()->BackgroundColor(), sv::BgrColor{0});
         // No results pages yet: the results operations do nothing.
         d.ShowEventResults("Vault", "Vault", false, false);
         QVERIFY(!d.ResultsShowing());
@@ -788,7 +885,7 @@ private slots:
         d.show();
         d.CreateChildForms();
         d.SetBoardBackground(sv::bgr::Purple);
-        QCOMPARE(d.frmMeetMode->BackgroundColor(), sv::bgr::Purple);
+        QCOMPARE(d.MeetBoard()->BackgroundColor(), sv::bgr::Purple);
 
         const int before = m_host.broughtToFront;
         QTest::keyClick(&d, Qt::Key_F12);

@@ -5,6 +5,7 @@
 // connection reaches the installed handler once.
 
 #include "AppWorld.h"
+#include "DisplayTestAccess.h"
 
 #include "app/SVErrorHandler.h"
 #include "app/ui/MessageBox.h"
@@ -103,12 +104,12 @@ private slots:
         QCOMPARE(displays.size(), 2);
         for (TfrmDisplay *d : displays) {
             d->SetSlideIndex(-1);
-            d->Timer2->start(600'000);
+            sv::display::DisplayTestAccess::idleTimer(*d)->start(600'000);
         }
 
         // The first picture on both.
         for (TfrmDisplay *d : displays)
-            tick(d->Timer2);
+            tick(sv::display::DisplayTestAccess::idleTimer(*d));
         for (TfrmDisplay *d : displays)
             QCOMPARE(d->SlideIndex(), 0);
 
@@ -124,14 +125,14 @@ private slots:
             // The box is open outside the failed ticks: both displays have
             // already skipped to the third picture and their timers run.
             for (TfrmDisplay *d : displays) {
-                if (d->SlideIndex() != 2 || !d->Timer2->isActive() || !d->imgLogo->isVisible())
+                if (d->SlideIndex() != 2 || !d->IdleRunning() || !d->PictureLayer()->isVisible())
                     seenWhileOpen << QStringLiteral("display %1 held at %2").arg(d->DisplayNumber).arg(d->SlideIndex());
             }
             // While it waits, both cycles go round again and the bad picture
             // fails again on both.
             for (int round = 0; round < 2; ++round)
                 for (TfrmDisplay *d : displays)
-                    tick(d->Timer2);
+                    tick(sv::display::DisplayTestAccess::idleTimer(*d));
             QCoreApplication::processEvents();
             for (TfrmDisplay *d : displays) {
                 if (d->SlideIndex() != 2)
@@ -143,12 +144,12 @@ private slots:
 
         // The second picture fails on both displays.
         for (TfrmDisplay *d : displays)
-            tick(d->Timer2);
+            tick(sv::display::DisplayTestAccess::idleTimer(*d));
         QCOMPARE(boxes, 0); // not from inside the failed tick
         for (TfrmDisplay *d : displays) {
             QCOMPARE(d->SlideIndex(), 2);
-            QVERIFY(d->imgLogo->isVisible());
-            QCOMPARE(d->Timer2->interval(), 600'000);
+            QVERIFY(d->PictureLayer()->isVisible());
+            QCOMPARE(d->IdleIntervalMs(), 600'000);
         }
         QCoreApplication::processEvents();
         QCOMPARE(boxes, 1);
@@ -160,13 +161,13 @@ private slots:
         QCOMPARE(MessageBox::history().size(), 1);
         QCOMPARE(MessageBox::history().first().icon, QMessageBox::Critical);
         for (TfrmDisplay *d : displays)
-            QVERIFY(d->Timer2->isActive());
+            QVERIFY(d->IdleRunning());
 
         // Once the box is closed, the next failure is told again.
         MessageBox::setAnswerer({});
         for (int round = 0; round < 2; ++round)
             for (TfrmDisplay *d : displays)
-                tick(d->Timer2);
+                tick(sv::display::DisplayTestAccess::idleTimer(*d));
         QCoreApplication::processEvents();
         QCOMPARE(MessageBox::history().size(), 2);
         QCOMPARE(MessageBox::history().last().text, MessageBox::history().first().text);

@@ -5,6 +5,7 @@
 // tables).
 
 #include "AppWorld.h"
+#include "DisplayTestAccess.h"
 
 #include "app/SVMain.h"
 #include "app/ui/MessageBox.h"
@@ -148,15 +149,15 @@ void TestMainSetup::timerOpensTheCountdownWindow()
             QVERIFY(!displays.isEmpty());
             for (sv::display::TfrmDisplay *d : displays) {
                 QVERIFY(d->BoardShowing());
-                QVERIFY(d->Panel2->isVisible());
-                QVERIFY(!d->Panel1->isVisible());
-                QVERIFY(!d->pnlDisplay->isVisible());
+                QVERIFY(d->CountdownLayer()->isVisible());
+                QVERIFY(!d->ClockLayer()->isVisible());
+                QVERIFY(!d->BoardLayer()->isVisible());
                 QCOMPARE(d->lblMessage->text(), u"Warm-up"_s);
             }
             c.findChild<QPushButton *>(u"btnStop"_s)->click();
             for (sv::display::TfrmDisplay *d : displays) {
                 QVERIFY(!d->BoardShowing());
-                QVERIFY(d->Panel1->isVisible());
+                QVERIFY(d->ClockLayer()->isVisible());
             }
             c.findChild<QPushButton *>(u"btnClose"_s)->click();
         },
@@ -218,9 +219,9 @@ void TestMainSetup::setupReadAgainAfterClosing()
     QCOMPARE(evMonitors(*w), u"2,1,1,1,2,1"_s);
     QCOMPARE(m_world->settings().read(s::evMonitor(5)), 2);
     for (TfrmDisplay *d : w->DisplaysInUse()) {
-        QVERIFY(d->frmMeetMode);
-        QCOMPARE(d->frmMeetMode->BackgroundColor(), sv::bgr::White); // recoloured
-        QVERIFY(d->frmMeetMode->OpenScoring());
+        QVERIFY(d->MeetBoard());
+        QCOMPARE(d->MeetBoard()->BackgroundColor(), sv::bgr::White); // recoloured
+        QVERIFY(d->MeetBoard()->OpenScoring());
     }
 }
 
@@ -249,7 +250,7 @@ void TestMainSetup::usePrimaryMonitorOnRunningDisplays()
             QCOMPARE(w->DisplayCount(), 2);
             QCOMPARE(w->FirstDisplay(), 1);
             QCOMPARE(displayNumbers(*w), u"hidden 1 2"_s);
-            QVERIFY(!primary->Timer2->isActive());
+            QVERIFY(!primary->IdleRunning());
             QVERIFY(!primary->BoardShowing());
             QCOMPARE(evMonitors(*w), u"1,2,2,1,1,1"_s);
             QCOMPARE(w->DisplaysInUse(), (QList<TfrmDisplay *>{w->Display(1), w->Display(2)}));
@@ -258,14 +259,14 @@ void TestMainSetup::usePrimaryMonitorOnRunningDisplays()
             QCOMPARE(d.EditEvMonitor[2]->value(), 2);
 
             // Back in use: shown over the whole primary monitor, its timers set.
-            primary->Timer1->setInterval(123);
+            sv::display::DisplayTestAccess::scoreTimer(*primary)->setInterval(123);
             primary->SetBoardShowing(true);
             d.chkUsePrimary->click();
             QCOMPARE(displayNumbers(*w), u"1 2 3"_s);
             QVERIFY(primary->isVisible());
             QCOMPARE(svtest::describe(primary->geometry()), u"1920x1080+0+0"_s);
-            QVERIFY(primary->Timer2->isActive());
-            QCOMPARE(primary->Timer1->interval(), TfrmDisplay::kScoreTimerMs);
+            QVERIFY(primary->IdleRunning());
+            QCOMPARE(primary->ScoreIntervalMs(), TfrmDisplay::kScoreTimerMs);
             QVERIFY(!primary->BoardShowing());
             QCOMPARE(evMonitors(*w), u"1,2,2,1,1,1"_s); // lowered values stay lowered
             QCOMPARE(w->feed()->boards().size(), 3);
@@ -309,9 +310,9 @@ void TestMainSetup::colorModeEditsReachTheDisplays()
     line.score = u"14.850"_s;
     QList<QLabel *> blocks;
     for (TfrmDisplay *d : w->DisplaysInUse()) {
-        d->frmMeetMode->SetEventLine(1, line);
-        d->frmMeetMode->SetColorMode(true);
-        blocks << d->frmMeetMode->RowLabels(1).score;
+        sv::display::DisplayTestAccess::meetBoard(*d)->SetEventLine(1, line);
+        sv::display::DisplayTestAccess::meetBoard(*d)->SetColorMode(true);
+        blocks << d->MeetBoard()->RowLabels(1).score;
         QCOMPARE(blocks.last()->palette().color(QPalette::Window), QColor(Qt::blue));
     }
 
@@ -378,7 +379,7 @@ void TestMainSetup::identifyMonitors()
             bigger.setPointSize(f.pointSize() + 1);
             s.largest = f.pointSize() == 800 || QFontMetrics(bigger).height() >= d->height();
             s.boardShowing = d->BoardShowing();
-            s.layersHidden = !d->pnlDisplay->isVisible() && !d->Panel1->isVisible();
+            s.layersHidden = !d->BoardLayer()->isVisible() && !d->ClockLayer()->isVisible();
             const QImage image = number->grab().toImage();
             for (int y = 0; y < image.height() / 2; y += 4)
                 for (int x = 0; x < image.width(); x += 4)
@@ -411,7 +412,7 @@ void TestMainSetup::identifyMonitors()
     for (TfrmDisplay *d : w->DisplaysInUse()) {
         QVERIFY(!d->findChild<QWidget *>(u"IdentifyNumber"_s));
         QVERIFY(!d->BoardShowing());
-        QVERIFY(d->Panel1->isVisible());
+        QVERIFY(d->ClockLayer()->isVisible());
     }
     QVERIFY(!w->Display(0)->isVisible()); // not in use: left alone
 }

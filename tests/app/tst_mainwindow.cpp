@@ -203,9 +203,9 @@ private slots:
             const bool inUse = i >= firstDisplay;
             QCOMPARE(d->DisplayNumber, displayNumbers[i]);
             QCOMPARE(d->isVisible(), inUse);
-            QCOMPARE(d->Timer2->isActive(), inUse);
-            QVERIFY(!d->Timer1->isActive());
-            QCOMPARE(d->Timer1->interval(), 4000);
+            QCOMPARE(d->IdleRunning(), inUse);
+            QVERIFY(!d->ScoresRunning());
+            QCOMPARE(d->ScoreIntervalMs(), 4000);
             QVERIFY(d->windowFlags().testFlag(Qt::FramelessWindowHint));
         }
         QCOMPARE(w->DisplaysInUse().size(), w->DisplayCount());
@@ -435,8 +435,8 @@ private slots:
         QVERIFY(!w->feed()->timer1().isActive());
         QVERIFY(!w->feed()->timer3().isActive());
         for (TfrmDisplay *d : w->DisplaysInUse()) {
-            QVERIFY(!d->Timer1->isActive());
-            QVERIFY(!d->Timer2->isActive());
+            QVERIFY(!d->ScoresRunning());
+            QVERIFY(!d->IdleRunning());
         }
 
         w->chkPause->click();
@@ -445,8 +445,8 @@ private slots:
         QVERIFY(w->feed()->timer1().isActive());
         QVERIFY(!w->feed()->timer3().isActive()); // no dual-session display
         for (TfrmDisplay *d : w->DisplaysInUse()) {
-            QVERIFY(!d->Timer1->isActive()); // all events at once: the feed drives the boards
-            QVERIFY(d->Timer2->isActive());
+            QVERIFY(!d->ScoresRunning()); // all events at once: the feed drives the boards
+            QVERIFY(d->IdleRunning());
         }
 
         w->btnScoreStop->click();
@@ -554,8 +554,8 @@ private slots:
         QVERIFY(w->Running());
         for (TfrmDisplay *d : w->DisplaysInUse()) {
             QVERIFY(d->BoardShowing());
-            QVERIFY(d->pnlDisplay->isVisible());
-            QVERIFY(d->frmMeetMode->isVisible());
+            QVERIFY(d->BoardLayer()->isVisible());
+            QVERIFY(d->MeetBoard()->isVisible());
         }
 
         auto db = world().connect();
@@ -571,8 +571,8 @@ private slots:
         QCOMPARE(row.EditScore->text(), sv::scoreText6(posted->score.score));
         QCOMPARE(row.EditWait->text(), QStringLiteral("0"));
         for (TfrmDisplay *d : w->DisplaysInUse()) {
-            QCOMPARE(d->frmMeetMode->RowLabels(n).number->text(), QString::number(posted->score.num));
-            QCOMPARE(d->frmMeetMode->RowLabels(n).score->text(), sv::scoreText6(posted->score.score));
+            QCOMPARE(d->MeetBoard()->RowLabels(n).number->text(), QString::number(posted->score.num));
+            QCOMPARE(d->MeetBoard()->RowLabels(n).score->text(), sv::scoreText6(posted->score.score));
         }
         QCOMPARE(db->select(QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1")
                                 .arg(posted->dataId))
@@ -603,7 +603,7 @@ private slots:
         for (TfrmDisplay *d : w->DisplaysInUse()) {
             QVERIFY(!d->BoardShowing());
             d->Timer2Timer();
-            QVERIFY(!d->pnlDisplay->isVisible());
+            QVERIFY(!d->BoardLayer()->isVisible());
         }
 
         // Clock formats change at once on every display in use, stopped or not.
@@ -632,7 +632,7 @@ private slots:
         for (TfrmDisplay *d : w->DisplaysInUse()) {
             QCOMPARE(d->SlideIndex(), -1);
             QVERIFY(!d->StaticGraphic());
-            QCOMPARE(d->Timer2->interval(), 1000);
+            QCOMPARE(d->IdleIntervalMs(), 1000);
         }
     }
 

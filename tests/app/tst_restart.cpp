@@ -87,7 +87,7 @@ private:
             idleDisplays = int(window->Displays().size());
             idleCycleRunning = idleDisplays > 0;
             for (TfrmDisplay *d : window->Displays()) {
-                idleCycleRunning = idleCycleRunning && d->isVisible() && d->Timer2->isActive() && !d->BoardShowing();
+                idleCycleRunning = idleCycleRunning && d->isVisible() && d->IdleRunning() && !d->BoardShowing();
                 d->Timer2Timer(); // empty display list: the clock comes up
                 clockShown = d->dxfClock2->isVisible() || d->dxfClock1->isVisible();
             }
@@ -296,8 +296,8 @@ private slots:
         QVERIFY(!w.feed()->timer1().isActive());
         QVERIFY(!w.feed()->timer3().isActive());
         for (TfrmDisplay *d : w.DisplaysInUse()) {
-            QVERIFY(!d->Timer1->isActive());
-            QVERIFY(!d->Timer2->isActive());
+            QVERIFY(!d->ScoresRunning());
+            QVERIFY(!d->IdleRunning());
             QVERIFY(!d->BoardShowing());
         }
 

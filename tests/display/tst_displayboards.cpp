@@ -34,7 +34,7 @@ void choose(TfrmSGMain &w, const QString &name, const QString &text)
 
 QString boardText(const TfrmDisplay *d, const QString &label)
 {
-    const auto *l = d->frmMeetMode->findChild<QLabel *>(label);
+    const auto *l = d->MeetBoard()->findChild<QLabel *>(label);
     return l ? l->text() : QStringLiteral("<no %1>").arg(label);
 }
 
@@ -68,12 +68,12 @@ private slots:
         w->btnScoreStart->click();
         QVERIFY(w->Running());
         for (TfrmDisplay *d : w->DisplaysInUse()) {
-            QVERIFY(d->frmMeetMode->isVisible());
-            QCOMPARE(d->frmMeetMode->size(), d->pnlDisplay->size());
+            QVERIFY(d->MeetBoard()->isVisible());
+            QCOMPARE(d->MeetBoard()->size(), d->BoardLayer()->size());
             QCOMPARE(boardText(d, "lblTitle"), title1);
-            QCOMPARE(d->frmMeetMode->EventCount(), w->EventCount(1));
+            QCOMPARE(d->MeetBoard()->EventCount(), w->EventCount(1));
             QCOMPARE(boardText(d, "lblEvent1"), w->EventName(1, 1));
-            QVERIFY(d->frmMeetMode->ColorMode());
+            QVERIFY(d->MeetBoard()->ColorMode());
         }
 
         w->feed()->groupTick();
@@ -86,7 +86,7 @@ private slots:
         // "Color Mode?" acts on every board at once.
         w->chkColorMode->setChecked(false);
         for (TfrmDisplay *d : w->DisplaysInUse())
-            QVERIFY(!d->frmMeetMode->ColorMode());
+            QVERIFY(!d->MeetBoard()->ColorMode());
         w->btnScoreStop->click();
     }
     // A session box emptied between two runs leaves the board's title as it
@@ -131,15 +131,15 @@ private slots:
             sv::meetsim::appendQueueScore(*db, q, past.addSecs(event));
         }
         w->feed()->feedTick();
-        const auto *s1 = d->frmMeetMode->findChild<QLabel *>("lblScore1");
-        const auto *s2 = d->frmMeetMode->findChild<QLabel *>("lblScore2");
+        const auto *s1 = d->MeetBoard()->findChild<QLabel *>("lblScore1");
+        const auto *s2 = d->MeetBoard()->findChild<QLabel *>("lblScore2");
         QCOMPARE(boardText(d, "lblNum1"), QStringLiteral("901"));
         QVERIFY(s1->text().isEmpty());
         QVERIFY(s1->autoFillBackground());
         const sv::BgrColor c1 = w->ColorMode(1).colors[0];
         QCOMPARE(s1->palette().color(QPalette::Window), QColor(c1.red(), c1.green(), c1.blue()));
         QCOMPARE(boardText(d, "lblNum2"), QStringLiteral("902"));
-        const sv::BgrColor bg = d->frmMeetMode->BackgroundColor();
+        const sv::BgrColor bg = d->MeetBoard()->BackgroundColor();
         QCOMPARE(s2->palette().color(QPalette::Window), QColor(bg.red(), bg.green(), bg.blue()));
         w->btnScoreStop->click();
     }

@@ -71,8 +71,8 @@ private slots:
         w->btnScoreStart->click();
         QVERIFY(w->Running());
         for (TfrmDisplay *d : displays) {
-            QVERIFY(d->Timer1->isActive());
-            QCOMPARE(d->Timer1->interval(), 4000);
+            QVERIFY(d->ScoresRunning());
+            QCOMPARE(d->ScoreIntervalMs(), 4000);
             QVERIFY(!d->BoardShowing());
             QVERIFY(d->ShownScoreLayout());
         }
@@ -96,8 +96,8 @@ private slots:
             mine->Timer1Timer();
 
             QVERIFY(mine->BoardShowing());
-            QVERIFY(mine->pnlDisplay->isVisible());
-            QCOMPARE(mine->Timer1->interval(), 8000);
+            QVERIFY(mine->BoardLayer()->isVisible());
+            QCOMPARE(mine->ScoreIntervalMs(), 8000);
             QCOMPARE(mine->HoldUntil(), world.clock.monotonicMs() + 20'000);
             const auto done = db->select(
                 QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1").arg(score->dataId));
@@ -137,17 +137,17 @@ private slots:
         // Pause stops both timers of every display; clearing it brings them back.
         w->chkPause->click();
         for (TfrmDisplay *d : displays) {
-            QVERIFY(!d->Timer1->isActive());
-            QVERIFY(!d->Timer2->isActive());
+            QVERIFY(!d->ScoresRunning());
+            QVERIFY(!d->IdleRunning());
         }
         w->chkPause->click();
         for (TfrmDisplay *d : displays) {
-            QVERIFY(d->Timer1->isActive());
-            QVERIFY(d->Timer2->isActive());
+            QVERIFY(d->ScoresRunning());
+            QVERIFY(d->IdleRunning());
         }
         w->btnScoreStop->click();
         for (TfrmDisplay *d : displays) {
-            QVERIFY(!d->Timer1->isActive());
+            QVERIFY(!d->ScoresRunning());
             QVERIFY(!d->BoardShowing());
             QVERIFY(!d->TablesOpen());
         }

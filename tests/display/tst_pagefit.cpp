@@ -244,7 +244,7 @@ private slots:
             d.CreateChildForms();
             d.ShowTestPattern();
             QVERIFY(d.ShownScoreLayout() && d.ShownScoreLayout()->isVisible());
-            const auto faults = pageFitFaults(d.pnlDisplay);
+            const auto faults = pageFitFaults(d.BoardLayer());
             QVERIFY2(faults.empty(), qPrintable(describe(faults)));
             break;
         }
@@ -273,7 +273,7 @@ private slots:
             d.show();
             d.CreateChildForms();
             d.Timer2Timer(); // no pictures: the clock
-            QVERIFY(d.Panel1->isVisible());
+            QVERIFY(d.ClockLayer()->isVisible());
             if (host.analog) {
                 QVERIFY(d.lblDOW->isVisible());
                 QCOMPARE(d.lblMonth->text(), d.ShortDateNames() ? QStringLiteral("Sep") : QStringLiteral("September"));
@@ -281,7 +281,7 @@ private slots:
                 QCOMPARE(d.dxfClock2->text(), QStringLiteral("12:59:59 PM"));
                 QVERIFY(d.lblDate->isVisible());
             }
-            const auto faults = pageFitFaults(d.Panel1);
+            const auto faults = pageFitFaults(d.ClockLayer());
             QVERIFY2(faults.empty(), qPrintable(describe(faults)));
             break;
         }
@@ -310,8 +310,8 @@ private slots:
             QCOMPARE(d.lblMessage->text(), kMessage60);
             QCOMPARE(d.lblTimeRemain->text(),
                      pc.page == Page::CountdownWait ? QStringLiteral("10:59:00") : QStringLiteral("10:00"));
-            QVERIFY(d.Panel2->isVisible() && !d.Panel1->isVisible());
-            const auto faults = pageFitFaults(d.Panel2);
+            QVERIFY(d.CountdownLayer()->isVisible() && !d.ClockLayer()->isVisible());
+            const auto faults = pageFitFaults(d.CountdownLayer());
             QVERIFY2(faults.empty(), qPrintable(describe(faults)));
             cd.Stop();
             break;

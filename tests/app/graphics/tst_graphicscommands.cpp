@@ -4,6 +4,7 @@
 // pictures) and "Restart Cycle".
 
 #include "AppWorld.h"
+#include "DisplayTestAccess.h"
 
 #include "app/SVMain.h"
 #include "app/graphics/GraphicList.h"
@@ -87,7 +88,7 @@ private slots:
         displays[0]->SetSlideIndex(0);
         displays[0]->SetStaticGraphic(true); // 60 s
         displays[1]->SetSlideIndex(3);
-        displays[1]->Timer2->setInterval(9000);
+        sv::display::DisplayTestAccess::idleTimer(*displays[1])->setInterval(9000);
 
         // Cancel first: nothing moves.
         whenEditorOpens([&](TfrmGraphicList &editor) {
@@ -100,7 +101,7 @@ private slots:
         w->btnGraphicList->click();
         QCOMPARE(w->DisplayListEntries().size(), 1);
         QCOMPARE(displays[1]->SlideIndex(), 3);
-        QCOMPARE(displays[1]->Timer2->interval(), 9000);
+        QCOMPARE(displays[1]->IdleIntervalMs(), 9000);
 
         whenEditorOpens([&](TfrmGraphicList &editor) {
             editor.chooseFile = [&](QWidget *, const QString &) { return b; };
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(sv::app::readDisplayList(world.displayListPath()), list);
         for (TfrmDisplay *d : displays) {
             QCOMPARE(d->SlideIndex(), -1);
-            QCOMPARE(d->Timer2->interval(), TfrmDisplay::kCycleBusyMs);
+            QCOMPARE(d->IdleIntervalMs(), TfrmDisplay::kCycleBusyMs);
         }
         QVERIFY(displays[0]->StaticGraphic());
         QVERIFY(!displays[1]->StaticGraphic());
@@ -153,7 +154,7 @@ private slots:
         const QList<TfrmDisplay *> displays = w->DisplaysInUse();
         QVERIFY(!displays[0]->StaticGraphic());
         QVERIFY(displays[1]->StaticGraphic());
-        QCOMPARE(displays[1]->Timer2->interval(), TfrmDisplay::kStaticGraphicMs);
+        QCOMPARE(displays[1]->IdleIntervalMs(), TfrmDisplay::kStaticGraphicMs);
 
         // "Restart Cycle" lets the static picture go on every display.
         displays[0]->SetSlideIndex(2);
@@ -161,7 +162,7 @@ private slots:
         for (TfrmDisplay *d : displays) {
             QVERIFY(!d->StaticGraphic());
             QCOMPARE(d->SlideIndex(), -1);
-            QCOMPARE(d->Timer2->interval(), TfrmDisplay::kCycleBusyMs);
+            QCOMPARE(d->IdleIntervalMs(), TfrmDisplay::kCycleBusyMs);
         }
 
         // Closed, it goes; the next click makes a new one.

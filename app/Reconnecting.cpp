@@ -37,7 +37,6 @@ public:
     const sv::Settings *DisplaySettings() const override { return &m_settings; }
     bool OpenScoring() const override { return false; }
     bool ColorModeChecked() const override { return false; }
-    sv::feed::MeetQueries MeetInfo() const override { return sv::feed::MeetQueries(); }
     sv::display::MeetValues ScoreMeetValues() const override { return {}; }
     sv::display::PanelSettings ScorePanelSettings() const override { return {}; }
     QList<sv::display::IdleEntry> IdleEntries() const override

@@ -13,7 +13,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/ServerConnect.h"
-#include "db/TableCursor.h"
+#include "feed/MeetModel.h"
 #include "display/Display.h"
 #include "display/Snapshots.h"
 #include "feed/ScoreFeed.h"
@@ -104,7 +104,7 @@ void TfrmSGMain::FormCreate()
     btnScoreStart->show();
     btnScoreStop->hide();
     m_local = sv::db::Connection::openInMemory();
-    m_feed = std::make_unique<sv::feed::ScoreFeed>(*m_remote, *this, m_clock);
+    m_feed = std::make_unique<sv::feed::ScoreFeed>(*m_remote, m_choices, m_clock);
     m_feed->setStatus(this);
     m_feed->clearStatus();
     m_feed->eventSlots().resetDeadlines();

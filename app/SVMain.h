@@ -9,7 +9,8 @@
 //                       display windows, lost connection
 //   SVMainConnect.cpp   server lookup, connection and version check
 //   SVMainControls.cpp  the ribbon and the body controls, built from tables
-//   SVMainTables.cpp    the tables, meet and event-group changes, session list
+//   SVMainTables.cpp    the meet and event-group selectors, the session list
+//                       and the operator's choices pushed as a value
 //   SVMainFeed.cpp      what the feed and the display windows ask of the window
 //   SVMainCommands.cpp  the operator's commands
 //   SVMainSetup.cpp     the countdown window, the setup dialog and what it
@@ -23,7 +24,7 @@
 #include "display/DisplayHost.h"
 #include "feed/FeedInterfaces.h"
 #include "settings/Settings.h"
-#include "settings/setup/SetupHost.h"
+#include "app/setup/SetupHost.h"
 
 #include <QList>
 #include <QPointer>
@@ -56,9 +57,9 @@ class Clock;
 namespace sv::db {
 class Connection;
 class ServerSession;
-class TableCursor;
 }
 namespace sv::feed {
+class MeetModel;
 class ScoreFeed;
 }
 namespace sv::update {
@@ -115,7 +116,6 @@ private:
 };
 
 class TfrmSGMain : public QWidget,
-                   public sv::feed::FeedSelection,
                    public sv::feed::FeedStatus,
                    public sv::display::DisplayHost,
                    public LostConnectionHandler,
@@ -161,17 +161,16 @@ public:
     sv::Settings &settings() { return *m_settings; }
     sv::feed::ScoreFeed *feed() const { return m_feed.get(); }
     sv::db::Connection *database() const { return m_remote.get(); }
-    sv::db::TableCursor *Meets() const { return m_meets.get(); }
-    sv::db::TableCursor *EventDisp(int g) const;
+    // The meet database's tables and answers; null before the first connection
+    // and while the server is being changed.
+    sv::feed::MeetModel *Meet() const { return m_meet.get(); }
     QStandardItemModel *SessionList() const { return m_sessionList; }
 
-    // ---- FeedSelection ----------------------------------------------------
-    int meetId() const override;
-    sv::feed::EventGroupInfo eventGroup(int g) const override;
-    sv::feed::SessionTexts sessions(int g) const override;
-    bool displayChecked(int n, int g) const override;
-    bool pauseChecked(int n, int g) const override;
-    bool dualSessionEnabled() const override;
+    // ---- The operator's choices, as last pushed (SVMainTables.cpp) ----------
+    const sv::feed::OperatorSelection &Choices() const { return m_choices.value(); }
+    int meetId() const { return Choices().meetId; }
+    sv::feed::EventGroupInfo eventGroup(int g) const { return Choices().group(g).eventGroup; }
+    sv::feed::SessionTexts sessions(int g) const { return Choices().group(g).sessions; }
 
     // ---- FeedStatus -------------------------------------------------------
     void setEventStatus(int n, int g, const QString &comp, const QString &score,
@@ -185,12 +184,11 @@ public:
     QString SessionGroupTitle(int g) const override;
     const sv::Settings *DisplaySettings() const override { return m_settings.get(); }
     bool ColorModeChecked() const override;
-    sv::feed::MeetQueries MeetInfo() const override;
     sv::display::MeetValues ScoreMeetValues() const override;
     sv::display::PanelSettings ScorePanelSettings() const override;
     // The score cycle, the score panel and the idle cycle (SVMainFeed.cpp).
     sv::db::Connection *MeetConnection() const override { return m_remote.get(); }
-    const sv::feed::FeedSelection *Selection() const override { return this; }
+    sv::feed::OperatorSelection CurrentSelection() const override { return Choices(); }
     sv::feed::FeedStatus *Status() const override { return const_cast<TfrmSGMain *>(this); }
     qint64 Interval() const override;
     qint64 IntervalMax() const override;
@@ -354,6 +352,9 @@ private:
     // SVMainTables.cpp
     void OpenTables();
     void CloseTables();
+    // The choices as the controls and the meet model show them now, handed to
+    // the feed and the displays; called whenever one of them changes.
+    void PushSelection();
     // keepChoice: a rebuild of a list already shown (new meets or event
     // groups made in the scoring program), the choice and the row kept.
     void FillMeetSelector(bool keepChoice = false);
@@ -386,13 +387,8 @@ private:
     std::unique_ptr<sv::db::ServerSession> m_session; // the server, before its database opens
     std::unique_ptr<sv::db::Connection> m_remote; // dbRemote
     std::unique_ptr<sv::db::Connection> m_local;  // dbLocal: working tables
-    std::unique_ptr<sv::db::TableCursor> m_eventDisp1;
-    std::unique_ptr<sv::db::TableCursor> m_eventDisp2;
-    std::unique_ptr<sv::db::TableCursor> m_sessions;
-    std::unique_ptr<sv::db::TableCursor> m_meets;
-    std::unique_ptr<sv::db::TableCursor> m_host;
-    std::unique_ptr<sv::db::TableCursor> m_dbonus;
-    std::unique_ptr<sv::db::TableCursor> m_jnbonus;
+    std::unique_ptr<sv::feed::MeetModel> m_meet;
+    sv::feed::SelectionValue m_choices;
     QStandardItemModel *m_sessionList = nullptr;
     QAbstractItemModel *m_sessionChoices = nullptr; // an empty row, then m_sessionList
     std::unique_ptr<sv::feed::ScoreFeed> m_feed;

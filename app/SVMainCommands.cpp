@@ -6,7 +6,7 @@
 #include "app/AboutBox.h"
 #include "app/graphics/ShowGraphic.h"
 #include "app/ui/MessageBox.h"
-#include "db/TableCursor.h"
+#include "feed/MeetModel.h"
 #include "display/Display.h"
 #include "feed/ScoreFeed.h"
 
@@ -51,9 +51,7 @@ void TfrmSGMain::chkDualClick()
 void TfrmSGMain::btnScoreStartClick()
 {
     m_feed->RegisterConsumer();
-    for (sv::db::TableCursor *t : {m_meets.get(), m_sessions.get(), m_eventDisp1.get(), m_eventDisp2.get(),
-                                   m_dbonus.get(), m_jnbonus.get()})
-        t->refresh();
+    m_meet->refresh();
     RefreshSelectors();
 
     if (chkDual->isChecked()) {

@@ -14,7 +14,7 @@
 #include "db/MeetDatabase.h"
 #include "db/Schema.h"
 #include "db/ServerConnect.h"
-#include "db/TableCursor.h"
+#include "feed/MeetModel.h"
 #include "feed/ScoreFeed.h"
 
 #include <optional>
@@ -240,13 +240,8 @@ void TfrmSGMain::btnManageServersClick()
     }
     CloseTables();
     // The cursors belong to the connection about to be replaced.
-    m_eventDisp1.reset();
-    m_eventDisp2.reset();
-    m_sessions.reset();
-    m_meets.reset();
-    m_host.reset();
-    m_dbonus.reset();
-    m_jnbonus.reset();
+    m_meet.reset();
+    PushSelection();
 
     // Cancelled or not, the server in use is connected and checked again.
     SelectServer();

@@ -436,6 +436,17 @@ void TfrmSGMain::ConnectControls()
     for (int g = 1; g <= 2; ++g)
         connect(statusBox(g).dblcboEvent, &QComboBox::currentIndexChanged, this, [this, g] { dblcboEventChange(g); });
     connect(chkDual, &QCheckBox::clicked, this, &TfrmSGMain::chkDualClick);
+    // Every control the feed and the displays read hands its state over as
+    // it changes, blocked signals aside (those paths push themselves).
+    connect(chkDual, &QCheckBox::toggled, this, &TfrmSGMain::PushSelection);
+    for (int g = 1; g <= 2; ++g) {
+        for (QComboBox *session : statusBox(g).cboSession)
+            connect(session, &QComboBox::currentTextChanged, this, &TfrmSGMain::PushSelection);
+        for (const EventRow &row : statusBox(g).rows) {
+            connect(row.chkEvent, &QCheckBox::toggled, this, &TfrmSGMain::PushSelection);
+            connect(row.chkPause, &QCheckBox::toggled, this, &TfrmSGMain::PushSelection);
+        }
+    }
     connect(btnScoreStart, &QPushButton::clicked, this, &TfrmSGMain::btnScoreStartClick);
     connect(btnScoreStop, &QPushButton::clicked, this, &TfrmSGMain::btnScoreStopClick);
     connect(chkPause, &QCheckBox::clicked, this, &TfrmSGMain::chkPauseClick);
@@ -457,6 +468,7 @@ void TfrmSGMain::ConnectControls()
     auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     f12->setContext(Qt::WindowShortcut);
     connect(f12, &QShortcut::activated, this, &TfrmSGMain::ShowDisplaysInFront);
+    PushSelection();
 }
 
 void TfrmSGMain::SetIndicator(const QString &text, const QColor &colour)

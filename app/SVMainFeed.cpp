@@ -3,9 +3,8 @@
 
 #include "app/SVMain.h"
 
-#include "db/TableCursor.h"
 #include "display/Display.h"
-#include "feed/MeetQueries.h"
+#include "feed/MeetModel.h"
 #include "feed/ScoreFeed.h"
 
 #include <QCheckBox>
@@ -24,37 +23,6 @@ bool validEvent(int n, int g)
 }
 
 } // namespace
-
-int TfrmSGMain::meetId() const
-{
-    return sv::feed::MeetQueries(m_meets.get()).meetId();
-}
-
-sv::feed::EventGroupInfo TfrmSGMain::eventGroup(int g) const
-{
-    return sv::feed::readEventGroup(EventDisp(g));
-}
-
-sv::feed::SessionTexts TfrmSGMain::sessions(int g) const
-{
-    const auto &boxes = statusBox(g).cboSession;
-    return {boxes[0]->currentText(), boxes[1]->currentText(), boxes[2]->currentText(), boxes[3]->currentText()};
-}
-
-bool TfrmSGMain::displayChecked(int n, int g) const
-{
-    return validEvent(n, g) && statusBox(g).rows[size_t(n - 1)].chkEvent->isChecked();
-}
-
-bool TfrmSGMain::pauseChecked(int n, int g) const
-{
-    return validEvent(n, g) && statusBox(g).rows[size_t(n - 1)].chkPause->isChecked();
-}
-
-bool TfrmSGMain::dualSessionEnabled() const
-{
-    return chkDual->isChecked();
-}
 
 void TfrmSGMain::setEventStatus(int n, int g, const QString &comp, const QString &score, const QString &waiting)
 {
@@ -78,15 +46,12 @@ bool TfrmSGMain::Hour24Checked() const
 
 int TfrmSGMain::EventCount(int g) const
 {
-    return eventGroup(g).numEvents;
+    return m_meet ? m_meet->eventGroup(g).numEvents : 0;
 }
 
 QString TfrmSGMain::EventName(int n, int g) const
 {
-    const sv::db::TableCursor *events = EventDisp(g);
-    if (!validEvent(n, g) || !events || events->eof())
-        return {};
-    return events->asText(QStringLiteral("Event%1").arg(n));
+    return m_meet ? m_meet->eventName(n, g) : QString();
 }
 
 QString TfrmSGMain::SessionGroupTitle(int g) const
@@ -105,26 +70,20 @@ bool TfrmSGMain::ColorModeChecked() const
     return chkColorMode->isChecked();
 }
 
-sv::feed::MeetQueries TfrmSGMain::MeetInfo() const
-{
-    return sv::feed::MeetQueries(m_meets.get());
-}
-
 sv::display::MeetValues TfrmSGMain::ScoreMeetValues() const
 {
-    const sv::feed::MeetQueries meet(m_meets.get());
     sv::display::MeetValues v;
+    if (!m_meet)
+        return v;
+    const sv::feed::MeetQueries meet = m_meet->queries();
     v.scoreMethod1 = meet.MeetUsesScoreMethod1();
     v.scoreMethod2 = meet.MeetUsesScoreMethod2();
     v.numJudges = meet.MeetNumJudges();
     v.usesDBonus = meet.MeetUsesDBonus();
     v.usesJNBonus = meet.MeetUsesJNBonus();
-    if (m_meets && m_meets->isOpen() && !m_meets->eof()) {
-        v.internationalStyle = m_meets->asBool(QStringLiteral("InternationalStyle"));
-        v.sanctionOrg = m_meets->asText(QStringLiteral("SanctionOrg"));
-    }
-    if (m_host && m_host->isOpen() && !m_host->eof())
-        v.averageAll = m_host->asBool(QStringLiteral("AverageAll"));
+    v.internationalStyle = m_meet->internationalStyle();
+    v.sanctionOrg = m_meet->sanctionOrg();
+    v.averageAll = m_meet->averageAll();
     return v;
 }
 
@@ -152,31 +111,17 @@ qint64 TfrmSGMain::IntervalMax() const
 
 sv::display::EventGroupData TfrmSGMain::EventGroup(int g) const
 {
-    sv::display::EventGroupData d;
-    const sv::db::TableCursor *events = EventDisp(g);
-    if (!events || !events->isOpen() || events->eof())
-        return d;
-    d.twoScore = int(events->asInt(QStringLiteral("TwoScore")));
-    d.highScoreLimit = events->asDouble(QStringLiteral("HighScoreLimit"));
-    for (int n = 1; n <= 6; ++n) {
-        d.shortNames[size_t(n - 1)] = events->asText(QStringLiteral("Ev%1Short").arg(n));
-        d.icons[size_t(n - 1)] = events->asPicture(QStringLiteral("Event%1Icon").arg(n));
-    }
-    return d;
+    return m_meet ? m_meet->eventGroupData(g) : sv::display::EventGroupData();
 }
 
 sv::feed::DBonusParams TfrmSGMain::LookupDBonus(int eventId, const QString &level, int n) const
 {
-    if (!m_dbonus)
-        return {};
-    return sv::feed::LookupDBonus(*m_dbonus, eventId, level, n);
+    return m_meet ? m_meet->lookupDBonus(eventId, level, n) : sv::feed::DBonusParams();
 }
 
 sv::feed::JNBonusParams TfrmSGMain::LookupJNBonus(int eventId, const QString &level, int n) const
 {
-    if (!m_jnbonus)
-        return {};
-    return sv::feed::LookupJNBonus(*m_jnbonus, eventId, level, n);
+    return m_meet ? m_meet->lookupJNBonus(eventId, level, n) : sv::feed::JNBonusParams();
 }
 
 QList<sv::display::IdleEntry> TfrmSGMain::IdleEntries() const

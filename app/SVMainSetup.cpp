@@ -5,12 +5,12 @@
 
 #include "app/SVMain.h"
 
-#include "db/TableCursor.h"
+#include "feed/MeetModel.h"
 #include "display/Display.h"
 #include "display/countdown/CountdownWindow.h"
 #include "display/meetmode/MeetMode.h"
 #include "feed/ScoreFeed.h"
-#include "settings/setup/SetupUnits.h"
+#include "app/setup/SetupUnits.h"
 
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -95,10 +95,8 @@ void TfrmSGMain::btnSetupClick()
         sv::setup::TfrmSetupUnits dlg(*m_settings, *this, this);
         dlg.exec();
     }
-    for (sv::db::TableCursor *t : {m_meets.get(), m_eventDisp1.get(), m_eventDisp2.get()}) {
-        if (t && t->isOpen())
-            t->refresh();
-    }
+    if (m_meet)
+        m_meet->refreshSelectors();
     RefreshSelectors();
     ReadOptionsAfterSetup();
     for (TfrmDisplay *d : DisplaysInUse()) {

@@ -4,7 +4,7 @@
 #include "app/SVMain.h"
 
 #include "app/ui/TextFit.h"
-#include "db/TableCursor.h"
+#include "feed/MeetModel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -17,7 +17,8 @@
 
 namespace sv::app {
 
-using sv::db::TableCursor;
+using sv::feed::LookupRow;
+using sv::feed::MeetModel;
 
 namespace {
 
@@ -27,57 +28,59 @@ constexpr int kCompFieldHeight = 21;
 
 } // namespace
 
-TableCursor *TfrmSGMain::EventDisp(int g) const
-{
-    return g == 2 ? m_eventDisp2.get() : m_eventDisp1.get();
-}
-
 void TfrmSGMain::OpenTables()
 {
-    sv::db::Connection &db = *m_remote;
-    if (!m_meets) {
-        m_eventDisp1 = std::make_unique<TableCursor>(db, QStringLiteral("Events"), QStringLiteral("EventID"));
-        m_eventDisp2 = std::make_unique<TableCursor>(db, QStringLiteral("Events"), QStringLiteral("EventID"));
-        m_sessions = std::make_unique<TableCursor>(db, QStringLiteral("Sessions"), QStringLiteral("MeetID;Session"));
-        m_meets = std::make_unique<TableCursor>(db, QStringLiteral("Meets"), QStringLiteral("MeetID"));
-        m_host = std::make_unique<TableCursor>(db, QStringLiteral("Host"));
-        m_dbonus = std::make_unique<TableCursor>(db, QStringLiteral("DBonus"), QStringLiteral("EventID;Level"));
-        m_jnbonus = std::make_unique<TableCursor>(db, QStringLiteral("JNBonus"), QStringLiteral("EventID;Level"));
-        m_sessions->setMaster(m_meets.get(), {QStringLiteral("MeetID")}, {QStringLiteral("MeetID")});
-    }
-    for (TableCursor *t : {m_eventDisp1.get(), m_eventDisp2.get(), m_sessions.get(), m_meets.get(), m_host.get(),
-                           m_dbonus.get(), m_jnbonus.get()})
-        t->open();
+    if (!m_meet)
+        m_meet = std::make_unique<MeetModel>(*m_remote);
+    m_meet->open();
     FillEventSelector(1);
     FillEventSelector(2);
     FillMeetSelector();
+    PushSelection();
 }
 
 void TfrmSGMain::CloseTables()
 {
-    for (TableCursor *t : {m_meets.get(), m_host.get(), m_eventDisp1.get(), m_eventDisp2.get(), m_sessions.get(),
-                           m_dbonus.get(), m_jnbonus.get()})
-        if (t)
-            t->close();
+    if (m_meet)
+        m_meet->close();
+    PushSelection();
+}
+
+void TfrmSGMain::PushSelection()
+{
+    if (!chkDual)
+        return; // the controls are not built yet
+    sv::feed::OperatorSelection s;
+    s.meetId = m_meet ? m_meet->meetId() : 0;
+    s.dualSession = chkDual->isChecked();
+    for (int g = 1; g <= 2; ++g) {
+        sv::feed::SessionGroupSelection &group = s.groups[size_t(g - 1)];
+        const StatusBox &box = statusBox(g);
+        if (m_meet)
+            group.eventGroup = m_meet->eventGroup(g);
+        const auto &sessions = box.cboSession;
+        group.sessions = {sessions[0]->currentText(), sessions[1]->currentText(), sessions[2]->currentText(),
+                          sessions[3]->currentText()};
+        for (int n = 1; n <= 6; ++n) {
+            group.display[size_t(n - 1)] = box.rows[size_t(n - 1)].chkEvent->isChecked();
+            group.pause[size_t(n - 1)] = box.rows[size_t(n - 1)].chkPause->isChecked();
+        }
+    }
+    m_choices.set(s);
 }
 
 namespace {
 
-// Fills a lookup box with every row of `cursor` (text column, key column).
-// Keeping the choice: the box shows the same key again when it is still
-// there, and the cursor goes back to the row it was on, since the feed and
-// the session list read the current row, not the box.
-void fillLookup(QComboBox *box, TableCursor *cursor, const QString &textColumn, const QString &keyColumn,
-                bool keepChoice)
+// Fills a lookup box with the rows handed out. Keeping the choice: the box
+// shows the same key again when it is still there (the model went back to
+// its row too, since the feed and the session list read the current row).
+void fillLookup(QComboBox *box, const QList<LookupRow> &rows, bool keepChoice)
 {
     const QVariant chosen = keepChoice ? box->currentData() : QVariant();
-    const QVariant current = keepChoice && !cursor->eof() ? cursor->value(keyColumn) : QVariant();
     const QSignalBlocker block(box);
     box->clear();
-    for (bool more = cursor->first(); more; more = cursor->next())
-        box->addItem(cursor->asText(textColumn), cursor->asInt(keyColumn));
-    if (current.isNull() || !cursor->findKey({current}))
-        cursor->first();
+    for (const LookupRow &row : rows)
+        box->addItem(row.text, row.key);
     box->setCurrentIndex(chosen.isValid() ? box->findData(chosen) : -1);
 }
 
@@ -85,21 +88,22 @@ void fillLookup(QComboBox *box, TableCursor *cursor, const QString &textColumn, 
 
 void TfrmSGMain::FillMeetSelector(bool keepChoice)
 {
-    fillLookup(dblcboMeet, m_meets.get(), QStringLiteral("Name"), QStringLiteral("MeetID"), keepChoice);
+    fillLookup(dblcboMeet, m_meet->meetRows(keepChoice), keepChoice);
+    PushSelection();
 }
 
 void TfrmSGMain::FillEventSelector(int g, bool keepChoice)
 {
-    fillLookup(statusBox(g).dblcboEvent, EventDisp(g), QStringLiteral("Group"), QStringLiteral("EventID"),
-               keepChoice);
+    fillLookup(statusBox(g).dblcboEvent, m_meet->eventGroupRows(g, keepChoice), keepChoice);
     sv::ui::widenComboToItems(statusBox(g).dblcboEvent);
     if (keepChoice)
         ShowEventRows(g); // the group's apparatus may have changed too
+    PushSelection();
 }
 
 void TfrmSGMain::RefreshSelectors()
 {
-    if (!m_meets || !m_meets->isOpen())
+    if (!m_meet || !m_meet->isOpen())
         return;
     FillMeetSelector(true);
     FillEventSelector(1, true);
@@ -108,30 +112,27 @@ void TfrmSGMain::RefreshSelectors()
 
 void TfrmSGMain::RefreshMeetSelector()
 {
-    if (!m_meets || !m_meets->isOpen())
+    if (!m_meet || !m_meet->isOpen())
         return;
-    m_meets->refresh();
+    m_meet->refreshMeets();
     FillMeetSelector(true);
 }
 
 void TfrmSGMain::RefreshEventSelector(int g)
 {
-    if (!EventDisp(g) || !EventDisp(g)->isOpen())
+    if (!m_meet || !m_meet->isOpen())
         return;
-    EventDisp(g)->refresh();
+    m_meet->refreshEventGroups(g);
     FillEventSelector(g, true);
 }
 
 void TfrmSGMain::SelectLastMeet()
 {
-    if (m_host->recordCount() < 1)
+    if (!m_meet->chooseLastMeet())
         return;
-    m_host->first();
-    // When LastMeet names no meet the cursor stays on the first one.
-    m_meets->findKey({m_host->value(QStringLiteral("LastMeet"))});
     {
         const QSignalBlocker block(dblcboMeet);
-        dblcboMeet->setCurrentIndex(m_meets->eof() ? -1 : dblcboMeet->findData(meetId()));
+        dblcboMeet->setCurrentIndex(m_meet->hasMeet() ? dblcboMeet->findData(m_meet->meetId()) : -1);
     }
     dblcboMeetChange();
 }
@@ -139,18 +140,18 @@ void TfrmSGMain::SelectLastMeet()
 void TfrmSGMain::dblcboMeetChange()
 {
     const QVariant chosen = dblcboMeet->currentData();
-    if (chosen.isValid() && meetId() != chosen.toInt())
-        m_meets->findKey({chosen});
+    if (chosen.isValid() && m_meet->meetId() != chosen.toInt())
+        m_meet->chooseMeet(chosen.toInt());
 
-    const QVariant defEventId = m_meets->eof() ? QVariant() : m_meets->value(QStringLiteral("Def_EventID"));
+    const QVariant defEventId = m_meet->defaultEventGroup();
     for (int g = 1; g <= 2; ++g) {
-        TableCursor *events = EventDisp(g);
         if (!defEventId.isNull())
-            events->findKey({defEventId});
+            m_meet->chooseEventGroup(g, defEventId.toInt());
+        const sv::feed::EventGroupInfo group = m_meet->eventGroup(g);
         QComboBox *box = statusBox(g).dblcboEvent;
         {
             const QSignalBlocker block(box);
-            box->setCurrentIndex(events->eof() ? -1 : box->findData(events->asInt(QStringLiteral("EventID"))));
+            box->setCurrentIndex(m_meet->hasEventGroup(g) ? box->findData(group.eventId) : -1);
         }
         ShowEventRows(g);
     }
@@ -162,15 +163,14 @@ void TfrmSGMain::dblcboEventChange(int g)
 {
     const QVariant chosen = statusBox(g).dblcboEvent->currentData();
     if (chosen.isValid())
-        EventDisp(g)->findKey({chosen});
+        m_meet->chooseEventGroup(g, chosen.toInt());
     ShowEventRows(g);
 }
 
 void TfrmSGMain::ShowEventRows(int g)
 {
     StatusBox &box = statusBox(g);
-    const TableCursor *events = EventDisp(g);
-    const int count = eventGroup(g).numEvents;
+    const int count = m_meet ? m_meet->eventGroup(g).numEvents : 0;
     for (int n = 1; n <= 6; ++n) {
         EventRow &row = box.rows[size_t(n - 1)];
         const bool visible = n <= count;
@@ -178,13 +178,14 @@ void TfrmSGMain::ShowEventRows(int g)
                                                            row.EditScore, row.EditWait})
             w->setVisible(visible);
         if (visible)
-            row.lblEvent->setText(events->asText(QStringLiteral("Event%1").arg(n)));
+            row.lblEvent->setText(m_meet->eventName(n, g));
     }
     // Apparatus names wider than the design's "Event1".
     sv::ui::growToFitTexts(this);
     // The line ends level with the bottom of the last visible Comp field.
     const int bottom = count > 0 ? kRowTop + kRowPitch * (count - 1) + kCompFieldHeight : kRowTop;
     box.shpLine->setGeometry(box.shpLine->x(), box.shpLine->y(), box.shpLine->width(), bottom - box.shpLine->y());
+    PushSelection();
 }
 
 void TfrmSGMain::ReloadSessionList()
@@ -193,14 +194,13 @@ void TfrmSGMain::ReloadSessionList()
         for (QComboBox *session : statusBox(g).cboSession)
             session->setCurrentIndex(-1);
     m_sessionList->removeRows(0, m_sessionList->rowCount());
-    for (bool more = m_sessions->first(); more; more = m_sessions->next())
-        m_sessionList->appendRow({new QStandardItem(m_sessions->asText(QStringLiteral("Session"))),
-                                  new QStandardItem(m_sessions->asText(QStringLiteral("Desc")))});
-    m_sessions->first();
+    for (const sv::feed::SessionRow &row : m_meet->sessionRows())
+        m_sessionList->appendRow({new QStandardItem(row.session), new QStandardItem(row.desc)});
     // A list that fills from empty selects its first row; the boxes stay empty.
     for (int g = 1; g <= 2; ++g)
         for (QComboBox *session : statusBox(g).cboSession)
             session->setCurrentIndex(-1);
+    PushSelection();
 }
 
 } // namespace sv::app

@@ -1,5 +1,6 @@
 #include "app/Servers.h"
 
+#include "app/ui/DialogKit.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/TextFit.h"
 #include "db/DbError.h"
@@ -153,14 +154,6 @@ void TfrmFindNXServer::Scan()
 
 namespace {
 
-QPushButton *button(QWidget *parent, const QString &text, const QString &name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool lessByName(const sv::ServerEntry &a, const sv::ServerEntry &b)
 {
     return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
@@ -211,7 +204,7 @@ TfrmRegisteredServers::TfrmRegisteredServers(sv::Settings &settings, QWidget *pa
     cboLocation->setCurrentIndex(-1);
     form->addRow(QStringLiteral("Server Name:"), edtName);
     form->addRow(QStringLiteral("IP Address:"), edtIP);
-    btnBrowse = button(this, QStringLiteral("Browse\u2026"), QStringLiteral("btnBrowse"));
+    btnBrowse = sv::ui::button(this, QStringLiteral("btnBrowse"), QStringLiteral("Browse\u2026"));
     auto *hostRow = new QHBoxLayout;
     hostRow->addWidget(edtHost, 1);
     hostRow->addWidget(btnBrowse);
@@ -221,13 +214,13 @@ TfrmRegisteredServers::TfrmRegisteredServers(sv::Settings &settings, QWidget *pa
 
     auto *right = new QVBoxLayout;
     layout->addLayout(right);
-    btnNew = button(this, QStringLiteral("New Record"), QStringLiteral("btnNew"));
-    btnDelete = button(this, QStringLiteral("Delete Record"), QStringLiteral("btnDelete"));
-    btnSave = button(this, QStringLiteral("Save Changes"), QStringLiteral("btnSave"));
-    btnCancelChanges = button(this, QStringLiteral("Cancel Changes"), QStringLiteral("btnCancelChanges"));
-    btnLocate = button(this, QStringLiteral("&Locate New Server(s)"), QStringLiteral("btnLocate"));
-    btnConnect = button(this, QStringLiteral("&Connect to Selected Server"), QStringLiteral("btnConnect"));
-    btnCancel = button(this, QStringLiteral("Ca&ncel"), QStringLiteral("btnCancel"));
+    btnNew = sv::ui::button(this, QStringLiteral("btnNew"), QStringLiteral("New Record"));
+    btnDelete = sv::ui::button(this, QStringLiteral("btnDelete"), QStringLiteral("Delete Record"));
+    btnSave = sv::ui::button(this, QStringLiteral("btnSave"), QStringLiteral("Save Changes"));
+    btnCancelChanges = sv::ui::button(this, QStringLiteral("btnCancelChanges"), QStringLiteral("Cancel Changes"));
+    btnLocate = sv::ui::button(this, QStringLiteral("btnLocate"), QStringLiteral("&Locate New Server(s)"));
+    btnConnect = sv::ui::button(this, QStringLiteral("btnConnect"), QStringLiteral("&Connect to Selected Server"));
+    btnCancel = sv::ui::button(this, QStringLiteral("btnCancel"), QStringLiteral("Ca&ncel"));
     btnNew->setShortcut(QKeySequence(Qt::Key_Insert));
     btnDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     btnSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));

@@ -388,10 +388,9 @@ void TfrmDisplay::StartMeetMode()
 {
     if (!frmMeetMode)
         return;
-    const sv::feed::MeetQueries meet = m_host.MeetInfo();
+    const MeetValues meet = m_host.ScoreMeetValues();
     frmMeetMode->SetOpenScoring(m_host.OpenScoring());
-    frmMeetMode->SetDetailStyle(
-        detailStyleFor(meet.MeetUsesScoreMethod1(), meet.MeetUsesDBonus(), meet.MeetUsesJNBonus()));
+    frmMeetMode->SetDetailStyle(detailStyleFor(meet.scoreMethod1, meet.usesDBonus, meet.usesJNBonus));
     frmMeetMode->SetColorMode(m_host.ColorModeChecked());
     ShowMeetMode();
     frmMeetMode->raise();
@@ -561,8 +560,7 @@ void TfrmDisplay::ShowSessionGroup(int g)
 sv::feed::CycleChoices TfrmDisplay::cycleChoices() const
 {
     sv::feed::CycleChoices c;
-    if (const sv::feed::FeedSelection *selection = m_host.Selection())
-        c.selection = sv::feed::readSelection(*selection);
+    c.selection = m_host.CurrentSelection();
     for (int n = 1; n <= sv::feed::kMaxEvents; ++n)
         c.evMonitor[size_t(n - 1)] = m_host.EvMonitor(n);
     c.interval = m_host.Interval();

@@ -34,9 +34,9 @@ public:
     // answers them all.
     // The main window's meet database connection; null: no database yet.
     virtual sv::db::Connection *MeetConnection() const { return nullptr; }
-    // The selections (meet, event groups, sessions, Display and Pause boxes,
-    // dual-session display); null: nothing is polled.
-    virtual const sv::feed::FeedSelection *Selection() const { return nullptr; }
+    // The operator's choices (meet, event groups, sessions, Display and Pause
+    // boxes, dual-session display) as last set; the default polls nothing.
+    virtual sv::feed::OperatorSelection CurrentSelection() const { return {}; }
     // The status fields Comp, Score and Waiting; null: not shown anywhere.
     virtual sv::feed::FeedStatus *Status() const { return nullptr; }
     // Display number of event n (1 ... 6), Ev<n>Monitor.
@@ -74,10 +74,9 @@ public:
     virtual bool ChromaKeyOn() const { return false; }
     // The main window's "Color Mode?" box.
     virtual bool ColorModeChecked() const = 0;
-    // The current meet's scoring questions.
-    virtual sv::feed::MeetQueries MeetInfo() const = 0;
-    // The current meet as the score layouts need it (with InternationalStyle,
-    // SanctionOrg and the host's AverageAll).
+    // The current meet as the board and the score layouts need it (scoring
+    // method, judges, bonuses, InternationalStyle, SanctionOrg and the host's
+    // AverageAll).
     virtual MeetValues ScoreMeetValues() const = 0;
     // OpenScoring, UseEventIcon, Background2 and NameFormat for a score panel.
     virtual PanelSettings ScorePanelSettings() const = 0;

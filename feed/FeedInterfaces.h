@@ -87,6 +87,25 @@ struct OperatorSelection
 // The main window's choices now.
 OperatorSelection readSelection(const FeedSelection &selection);
 
+// Choices held as a value: the owner sets them when a control changes, and a
+// tick reading them touches no window.
+class SelectionValue : public FeedSelection
+{
+public:
+    void set(const OperatorSelection &value) { m_value = value; }
+    const OperatorSelection &value() const { return m_value; }
+
+    int meetId() const override { return m_value.meetId; }
+    EventGroupInfo eventGroup(int g) const override { return m_value.group(g).eventGroup; }
+    SessionTexts sessions(int g) const override { return m_value.group(g).sessions; }
+    bool displayChecked(int n, int g) const override { return m_value.displayChecked(n, g); }
+    bool pauseChecked(int n, int g) const override { return m_value.pauseChecked(n, g); }
+    bool dualSessionEnabled() const override { return m_value.dualSession; }
+
+private:
+    OperatorSelection m_value;
+};
+
 // The read-only status fields of the main window: Comp, Score and Waiting of
 // event n in group g (EditNum<n><g>, EditScore<n><g>, EditWait<n><g>).
 class FeedStatus

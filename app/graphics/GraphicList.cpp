@@ -1,7 +1,7 @@
 #include "app/graphics/GraphicList.h"
 
-#include "app/graphics/DialogHeader.h"
 #include "app/graphics/GraphicFiles.h"
+#include "app/ui/DialogKit.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/TextFit.h"
 
@@ -20,6 +20,9 @@
 #include <QToolButton>
 
 namespace sv::app {
+
+using sv::ui::button;
+using sv::ui::makeDialogHeader;
 
 namespace {
 
@@ -106,15 +109,6 @@ public:
         model->setData(index, spin->value(), Qt::EditRole);
     }
 };
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &rect)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(rect);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 

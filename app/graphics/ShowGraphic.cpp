@@ -1,7 +1,7 @@
 #include "app/graphics/ShowGraphic.h"
 
-#include "app/graphics/DialogHeader.h"
 #include "app/graphics/GraphicFiles.h"
+#include "app/ui/DialogKit.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/TextFit.h"
 
@@ -61,15 +61,11 @@ TfrmShowGraphic::TfrmShowGraphic(QList<GraphicTarget> targets, const QString &fo
     setFixedSize(kWidth, kHeight);
     setModal(false);
 
-    QWidget *header = makeDialogHeader(this, kCaption, 59, 200, &lblHeader);
-    btnHelp = new QPushButton(QStringLiteral("Help"), header);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setGeometry(kWidth - 206, 17, 90, 25);
-    btnHelp->setAutoDefault(false);
-    btnCloseWindow = new QPushButton(QStringLiteral("Close Window"), header);
-    btnCloseWindow->setObjectName(QStringLiteral("btnCloseWindow"));
-    btnCloseWindow->setGeometry(kWidth - 108, 17, 100, 25);
-    btnCloseWindow->setAutoDefault(false);
+    QWidget *header = sv::ui::makeDialogHeader(this, kCaption, 59, 200, &lblHeader);
+    btnHelp =
+        sv::ui::button(header, QStringLiteral("btnHelp"), QStringLiteral("Help"), QRect(kWidth - 206, 17, 90, 25));
+    btnCloseWindow = sv::ui::button(header, QStringLiteral("btnCloseWindow"), QStringLiteral("Close Window"),
+                                    QRect(kWidth - 108, 17, 100, 25));
 
     lblMonitors = new QLabel(QStringLiteral("Select which monitors to display the graphic on:"), this);
     lblMonitors->setObjectName(QStringLiteral("lblMonitors"));

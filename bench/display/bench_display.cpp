@@ -41,7 +41,6 @@ public:
     const sv::Settings *DisplaySettings() const override { return nullptr; }
     bool OpenScoring() const override { return true; }
     bool ColorModeChecked() const override { return false; }
-    sv::feed::MeetQueries MeetInfo() const override { return sv::feed::MeetQueries(); }
     MeetValues ScoreMeetValues() const override { return meet; }
     PanelSettings ScorePanelSettings() const override
     {

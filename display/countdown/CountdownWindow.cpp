@@ -1,5 +1,6 @@
 #include "display/countdown/CountdownWindow.h"
 
+#include "app/ui/DialogKit.h"
 #include "app/ui/TextFit.h"
 #include "display/core/DisplayFonts.h"
 #include "settings/Settings.h"
@@ -22,19 +23,7 @@ namespace {
 
 const QString kTahoma = QStringLiteral("Tahoma");
 
-template <typename W>
-W *place(QWidget *parent, const char *name, int left, int top, int width = -1, int height = -1)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    if (width < 0) {
-        w->adjustSize();
-        w->move(left, top);
-    } else {
-        w->setGeometry(left, top, width, height);
-    }
-    return w;
-}
+using sv::ui::place;
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
@@ -93,25 +82,16 @@ TfrmCountdown::TfrmCountdown(Settings &settings, const Clock &clock, const QList
     setFont(displayFont(kTahoma, 11, false));
 
     // Header strip.
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("pnlHeader"));
-    header->setGeometry(0, 0, 350, 57);
-    auto *icon = new QLabel(header);
-    icon->setObjectName(QStringLiteral("imgIcon"));
+    auto *header = place<QWidget>(this, QStringLiteral("pnlHeader"), 0, 0, 350, 57);
+    auto *icon = place<QLabel>(header, QStringLiteral("imgIcon"), 8, 12, 32, 32);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    icon->setGeometry(8, 12, 32, 32);
     lblTitle = new QLabel(QStringLiteral("Countdown Timer"), header);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setFont(displayFont(kTahoma, 24, true));
     lblTitle->setGeometry(48, 2, 240, 30);
-    btnHelp = new QPushButton(QStringLiteral("Help"), header);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setAutoDefault(false);
-    btnHelp->setGeometry(186, 32, 64, 22);
-    btnClose = new QPushButton(QStringLiteral("Close Window"), header);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    btnClose->setGeometry(254, 32, 88, 22);
+    btnHelp = sv::ui::button(header, QStringLiteral("btnHelp"), QStringLiteral("Help"), QRect(186, 32, 64, 22));
+    btnClose = sv::ui::button(header, QStringLiteral("btnClose"), QStringLiteral("Close Window"),
+                              QRect(254, 32, 88, 22));
 
     chkStartAt = checkBox(this, "chkStartAt", QStringLiteral("Start timer at:"), 16, 81, false);
     EditStartAt = place<QTimeEdit>(this, "EditStartAt", 110, 79, 64, 21);

@@ -45,7 +45,6 @@ public:
     const sv::Settings *DisplaySettings() const override { return settings; }
     bool OpenScoring() const override { return false; }
     bool ColorModeChecked() const override { return colorMode; }
-    sv::feed::MeetQueries MeetInfo() const override { return sv::feed::MeetQueries(); }
     sv::display::MeetValues ScoreMeetValues() const override { return meet; }
     sv::display::PanelSettings ScorePanelSettings() const override { return {}; }
     QList<sv::display::IdleEntry> IdleEntries() const override { return entries; }

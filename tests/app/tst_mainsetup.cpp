@@ -14,7 +14,7 @@
 #include "display/meetmode/MeetMode.h"
 #include "display/meetmode/MeetModeLines.h"
 #include "feed/ScoreFeed.h"
-#include "settings/setup/SetupUnits.h"
+#include "app/setup/SetupUnits.h"
 
 #include <QApplication>
 #include <QCheckBox>

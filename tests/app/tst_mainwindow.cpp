@@ -10,7 +10,7 @@
 #include "common/NumberFormat.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
-#include "db/TableCursor.h"
+#include "feed/MeetModel.h"
 #include "display/Display.h"
 #include "display/ScoreLayoutForm.h"
 #include "display/meetmode/MeetMode.h"
@@ -645,7 +645,7 @@ private slots:
         w->chkColorMode->click(); // not stored
         QVERIFY(w->close());
         QVERIFY(!w->Display(0));
-        QVERIFY(!w->Meets()->isOpen());
+        QVERIFY(!w->Meet()->isOpen());
         const sv::Settings s = world().settings();
         QCOMPARE(s.read(sv::setting::Hour24), true);
         QCOMPARE(s.read(sv::setting::Analog), true);
@@ -764,6 +764,38 @@ private slots:
         QVERIFY(offered(w->statusBox(2).dblcboEvent, 97));
         QCOMPARE(w->meetId(), 2);
         QCOMPARE(w->eventGroup(1).eventId, 1);
+    }
+
+    // The feed and the display windows read the choices as the window last
+    // handed them over: each control they depend on hands its change over at
+    // once, and so does a list read again with a changed event group.
+    void choicesFollowEveryControl()
+    {
+        auto w = openReady();
+        chooseData(w->dblcboMeet, 2);
+        QCOMPARE(w->Choices().meetId, 2);
+        chooseData(w->statusBox(2).dblcboEvent, 1);
+        QCOMPARE(w->Choices().group(2).eventGroup.eventId, 1);
+
+        const QString session = w->SessionList()->item(0, 0)->text();
+        choose(combo(*w, "cboSession2x"), session);
+        QCOMPARE(w->Choices().group(2).sessions.x, session);
+        w->chkDual->click();
+        QCOMPARE(w->Choices().dualSession, w->chkDual->isChecked());
+        for (int g = 1; g <= 2; ++g)
+            for (int n = 1; n <= 6; ++n) {
+                const TfrmSGMain::EventRow &row = w->statusBox(g).rows[size_t(n - 1)];
+                row.chkEvent->setChecked(!row.chkEvent->isChecked());
+                QCOMPARE(w->Choices().displayChecked(n, g), row.chkEvent->isChecked());
+                row.chkPause->setChecked(!row.chkPause->isChecked());
+                QCOMPARE(w->Choices().pauseChecked(n, g), row.chkPause->isChecked());
+            }
+
+        auto db = world().connect();
+        db->exec("update Events set NumEvents = 2 where EventID = 1");
+        w->statusBox(2).dblcboEvent->showPopup(); // the list reads its table again
+        w->statusBox(2).dblcboEvent->hidePopup();
+        QCOMPARE(w->Choices().group(2).eventGroup.numEvents, 2);
     }
 
     // Each session box can be emptied again; an empty primary box beside

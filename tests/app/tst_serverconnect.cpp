@@ -10,7 +10,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
-#include "db/TableCursor.h"
+#include "feed/MeetModel.h"
 
 #include <QApplication>
 #include <QSqlDriver>
@@ -237,7 +237,7 @@ private slots:
             QCOMPARE(d.collapseLabel, QStringLiteral("Hide reason"));
         }
         QVERIFY(!w->database());
-        QVERIFY(!w->Meets());
+        QVERIFY(!w->Meet());
         QVERIFY(!w->feed());
     }
 
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(!w->StartupFailed());
         QVERIFY(TaskDialog::history().isEmpty());
         QVERIFY(w->database());
-        QVERIFY(w->Meets());
+        QVERIFY(w->Meet());
     }
 
     void unreachableIpThenHostFailureKeepsHostReason()
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(w->ServerName(), QStringLiteral("Good"));
         QVERIFY(w->windowTitle().endsWith(QLatin1String("Server: Good")));
         QCOMPARE(world().settings().read(sv::setting::TallyraServerName), QStringLiteral("Good"));
-        QVERIFY(w->Meets());
+        QVERIFY(w->Meet());
     }
 
     // No server chosen yet: the list opens first; cancelling it ends start-up untouched.
@@ -423,8 +423,8 @@ private slots:
         QCOMPARE(TaskDialog::history().size(), breakDatabase ? 1 : 0);
         if (!breakDatabase) {
             QVERIFY(w->database());
-            QVERIFY(w->Meets());
-            QVERIFY(w->Meets()->recordCount() > 0);
+            QVERIFY(w->Meet());
+            QVERIFY(w->Meet()->meetCount() > 0);
             QVERIFY(w->meetId() > 0);
         }
     }
@@ -488,7 +488,7 @@ private slots:
         results->show();
         w->SetResultsWindow(results);
         QVERIFY(w->ResultsWindowOpen());
-        sv::db::TableCursor *meetsBefore = w->Meets();
+        const sv::feed::MeetModel *meetsBefore = w->Meet();
 
         bool listOpened = false;
         if (refuses)
@@ -511,14 +511,14 @@ private slots:
             QVERIFY(results);
             QVERIFY(w->ResultsWindowOpen());
             // The tables were left as they were.
-            QCOMPARE(w->Meets(), meetsBefore);
+            QCOMPARE(w->Meet(), meetsBefore);
             delete results.data();
         } else {
             QVERIFY(MessageBox::history().isEmpty());
             QVERIFY(listOpened);
             QVERIFY(!results);
             QVERIFY(!w->ResultsWindowOpen());
-            QVERIFY(w->Meets());
+            QVERIFY(w->Meet());
             QVERIFY(w->meetId() > 0);
         }
         QCOMPARE(world().terminateCount, 0);

@@ -39,7 +39,6 @@ public:
     const sv::Settings *DisplaySettings() const override { return nullptr; }
     bool OpenScoring() const override { return settings.openScoring; }
     bool ColorModeChecked() const override { return false; }
-    sv::feed::MeetQueries MeetInfo() const override { return sv::feed::MeetQueries(); }
     MeetValues ScoreMeetValues() const override { return meet; }
     PanelSettings ScorePanelSettings() const override { return settings; }
     bool AnalogChosen() const override { return analog; }

@@ -1,10 +1,11 @@
-#include "settings/setup/SetupUnits.h"
+#include "app/setup/SetupUnits.h"
 
+#include "app/ui/DialogKit.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/TextFit.h"
 #include "common/NumberFormat.h"
 #include "settings/Settings.h"
-#include "settings/setup/SetupSamples.h"
+#include "app/setup/SetupSamples.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,12 +31,7 @@ namespace s = sv::setting;
 
 namespace {
 
-template <typename W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
+using sv::ui::named;
 
 QSpinBox *spinner(QWidget *parent, const QString &name, int min, int max)
 {
@@ -130,11 +126,9 @@ QWidget *TfrmSetupUnits::BuildTitleBand()
     f.setPixelSize(24);
     lblHeader->setFont(f);
     row->addWidget(lblHeader, 1);
-    btnHelp = named(new QPushButton(u"Help"_s, band), u"btnHelp"_s);
-    btnHelp->setAutoDefault(false);
+    btnHelp = sv::ui::button(band, u"btnHelp"_s, u"Help"_s);
     row->addWidget(btnHelp);
-    btnClose = named(new QPushButton(u"Close Window"_s, band), u"btnClose"_s);
-    btnClose->setAutoDefault(false);
+    btnClose = sv::ui::button(band, u"btnClose"_s, u"Close Window"_s);
     row->addWidget(btnClose);
     return band;
 }
@@ -201,8 +195,7 @@ QGroupBox *TfrmSetupUnits::BuildMonitors()
     note->setMinimumWidth(250);
     note->setMinimumHeight(note->heightForWidth(250));
     grid->addWidget(note, 4, 0, 1, 4);
-    btnIdentify = named(new QPushButton(u"Identify Monitors"_s, grpMonitors), u"btnIdentify"_s);
-    btnIdentify->setAutoDefault(false);
+    btnIdentify = sv::ui::button(grpMonitors, u"btnIdentify"_s, u"Identify Monitors"_s);
     grid->addWidget(btnIdentify, 5, 0, 1, 4);
     return grpMonitors;
 }
@@ -298,8 +291,7 @@ QWidget *TfrmSetupUnits::BuildRangesTab(const ColorChooser &chooser)
         grid->addWidget(lblRangeError[k - 1], k, 4);
     }
 
-    btnRestoreDefaults = named(new QPushButton(u"Restore Defaults"_s, tab), u"btnRestoreDefaults"_s);
-    btnRestoreDefaults->setAutoDefault(false);
+    btnRestoreDefaults = sv::ui::button(tab, u"btnRestoreDefaults"_s, u"Restore Defaults"_s);
     grid->addWidget(btnRestoreDefaults, 7, 0, 1, 2);
     auto *copyRow = new QHBoxLayout;
     copyRow->addWidget(label(u"Copy Ranges From Event:"_s, tab));
@@ -310,8 +302,7 @@ QWidget *TfrmSetupUnits::BuildRangesTab(const ColorChooser &chooser)
     copyRow->addWidget(cboCopyFrom);
     copyRow->addStretch();
     grid->addLayout(copyRow, 8, 0, 1, 4);
-    btnCopyToAll = named(new QPushButton(u"Copy To All Events"_s, tab), u"btnCopyToAll"_s);
-    btnCopyToAll->setAutoDefault(false);
+    btnCopyToAll = sv::ui::button(tab, u"btnCopyToAll"_s, u"Copy To All Events"_s);
     grid->addWidget(btnCopyToAll, 9, 0, 1, 2);
     grid->setRowStretch(10, 1);
     grid->setColumnStretch(5, 1);

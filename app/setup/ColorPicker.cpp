@@ -1,4 +1,4 @@
-#include "settings/setup/ColorPicker.h"
+#include "app/setup/ColorPicker.h"
 
 #include "settings/SetupRules.h"
 

@@ -1,4 +1,4 @@
-#include "settings/setup/SetupSamples.h"
+#include "app/setup/SetupSamples.h"
 
 #include <QPainter>
 

@@ -11,8 +11,8 @@
 // open while the colour-mode ranges are out of order. The ranges and their
 // colours are edited in the host's tables and reach the displays at once.
 
-#include "settings/setup/ColorPicker.h"
-#include "settings/setup/SetupHost.h"
+#include "app/setup/ColorPicker.h"
+#include "app/setup/SetupHost.h"
 
 #include <QDialog>
 

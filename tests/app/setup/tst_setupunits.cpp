@@ -2,8 +2,8 @@
 #include "app/ui/MessageBox.h"
 #include "common/NumberFormat.h"
 #include "settings/Settings.h"
-#include "settings/setup/SetupSamples.h"
-#include "settings/setup/SetupUnits.h"
+#include "app/setup/SetupSamples.h"
+#include "app/setup/SetupUnits.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

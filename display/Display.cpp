@@ -536,13 +536,10 @@ void TfrmDisplay::SetThreaded(bool threaded)
     imgLogo->setThreaded(threaded);
 }
 
-void TfrmDisplay::SetEventLine(int n, const QString &number, const QString &name, const QString &score,
-                               double judge1, double judge2, double judge3, double judge4, double start,
-                               double bscore, double adjust, double dbonus, double ebonus, double stick)
+void TfrmDisplay::SetEventLine(int n, const sv::scoring::BoardLine &line)
 {
     if (frmMeetMode)
-        frmMeetMode->SetEventLine(n, number, name, score, judge1, judge2, judge3, judge4, start, bscore, adjust,
-                                  dbonus, ebonus, stick);
+        frmMeetMode->SetEventLine(n, line);
 }
 
 void TfrmDisplay::ShowSessionGroup(int g)

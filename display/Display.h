@@ -174,9 +174,7 @@ public:
     void bringToFront() override;
 
     // EventBoard
-    void SetEventLine(int n, const QString &number, const QString &name, const QString &score, double judge1,
-                      double judge2, double judge3, double judge4, double start, double bscore, double adjust,
-                      double dbonus, double ebonus, double stick) override;
+    void SetEventLine(int n, const sv::scoring::BoardLine &line) override;
     void ShowSessionGroup(int g) override;
 
     void Timer1Timer();

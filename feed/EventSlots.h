@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/Hold.h"
+#include "scoring/BoardLine.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -39,6 +40,10 @@ struct QueueScore
     double Stick = 0;
     bool Changed = false;
 };
+
+// The board line of a taken row: the number as text, the name in the name
+// format given, the score and its parts as read (numbers, never text).
+sv::scoring::BoardLine boardLine(const QueueScore &score, int nameFormat);
 
 // One event slot: the score last taken from the queue for an apparatus of a
 // session group, and how long it has to stay on the boards.

@@ -8,6 +8,8 @@
 // and hands back the status fields to write (StatusLines) instead of writing
 // them itself, so its database work does not touch a window.
 
+#include "scoring/BoardLine.h"
+
 #include <QString>
 
 #include <array>
@@ -136,15 +138,13 @@ class EventBoard
 public:
     virtual ~EventBoard() = default;
 
-    // Row n of the board. A value of kAbsent (-99) leaves that detail empty;
-    // the blank line is three empty texts and kAbsent for all ten values.
-    virtual void SetEventLine(int n, const QString &number, const QString &name, const QString &score,
-                              double judge1, double judge2, double judge3, double judge4, double start,
-                              double bscore, double adjust, double dbonus, double ebonus, double stick) = 0;
+    // Row n of the board. An absent value (BoardLine::kAbsent, -99) leaves
+    // its detail empty; the blank line is BoardLine{}.
+    virtual void SetEventLine(int n, const sv::scoring::BoardLine &line) = 0;
     // Title and event names from session group g of the main window.
     virtual void ShowSessionGroup(int g) = 0;
 
-    static constexpr double kAbsent = -99;
+    static constexpr double kAbsent = sv::scoring::BoardLine::kAbsent;
 };
 
 } // namespace sv::feed

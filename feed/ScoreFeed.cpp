@@ -153,15 +153,14 @@ void ScoreFeed::stopTimers()
 
 void ScoreFeed::sendLine(int n, const TDisplay_Data &slot, EventBoard &board) const
 {
-    board.SetEventLine(n, QString::number(slot.Num), FormatCompetitorName(slot.FName, slot.LName, m_nameFormat),
-                       sv::scoreText6(slot.Score), slot.Judge1, slot.Judge2, slot.Judge3, slot.Judge4, slot.Start,
-                       slot.BScore, slot.Adjust, slot.DBonus, slot.EBonus, slot.Stick);
+    // The name takes the name format in force now, so a held line shown again
+    // on alternation follows a changed setting.
+    board.SetEventLine(n, boardLine(slot, m_nameFormat));
 }
 
 void ScoreFeed::sendBlank(int n, EventBoard &board)
 {
-    constexpr double a = EventBoard::kAbsent;
-    board.SetEventLine(n, {}, {}, {}, a, a, a, a, a, a, a, a, a, a);
+    board.SetEventLine(n, sv::scoring::BoardLine{});
 }
 
 } // namespace sv::feed

@@ -276,15 +276,7 @@ void TfrmMeetMode::ShowSessionGroup(const SessionGroupInfo &group)
         SetEventRowName(i, group.eventNames.value(i - 1));
 }
 
-void TfrmMeetMode::SetEventLine(int n, const QString &number, const QString &name, const QString &score,
-                                double judge1, double judge2, double judge3, double judge4, double start,
-                                double bscore, double adjust, double dbonus, double ebonus, double stick)
-{
-    SetEventLine(n, MeetModeLine{number, name, score, judge1, judge2, judge3, judge4, start, bscore, adjust, dbonus,
-                                 ebonus, stick});
-}
-
-void TfrmMeetMode::SetEventLine(int n, const MeetModeLine &line)
+void TfrmMeetMode::SetEventLine(int n, const BoardLine &line)
 {
     if (n < 1 || n > kBoardRows)
         return;
@@ -292,14 +284,14 @@ void TfrmMeetMode::SetEventLine(int n, const MeetModeLine &line)
     writeRow(n);
 }
 
-MeetModeLine TfrmMeetMode::EventLine(int n) const
+BoardLine TfrmMeetMode::EventLine(int n) const
 {
-    return n >= 1 && n <= kBoardRows ? m_lines[n - 1] : MeetModeLine{};
+    return n >= 1 && n <= kBoardRows ? m_lines[n - 1] : BoardLine{};
 }
 
 void TfrmMeetMode::writeRow(int n)
 {
-    const MeetModeLine &line = m_lines[n - 1];
+    const BoardLine &line = m_lines[n - 1];
     const Row &row = m_rows[n - 1];
     row.number->setText(line.number);
     row.name->setText(line.name);
@@ -319,11 +311,11 @@ void TfrmMeetMode::writeRow(int n)
 
 void TfrmMeetMode::writeScore(int n)
 {
-    const MeetModeLine &line = m_lines[n - 1];
+    const BoardLine &line = m_lines[n - 1];
     QLabel *score = m_rows[n - 1].score;
     if (!m_colorMode) {
         score->setAutoFillBackground(false);
-        score->setText(line.score);
+        score->setText(scoreLabelText(line.score));
         fitLabel(score);
         return;
     }

@@ -61,13 +61,10 @@ public:
     int EventCount() const { return m_layout.EventCount; }
     void ShowSessionGroup(const SessionGroupInfo &group);
 
-    // Row n (1 ... 6). -99 in a value leaves that detail empty; three empty
-    // texts and all values -99 blank the row.
-    void SetEventLine(int n, const QString &number, const QString &name, const QString &score, double judge1,
-                      double judge2, double judge3, double judge4, double start, double bscore, double adjust,
-                      double dbonus, double ebonus, double stick);
-    void SetEventLine(int n, const MeetModeLine &line);
-    MeetModeLine EventLine(int n) const;
+    // Row n (1 ... 6). An absent value (-99) leaves its detail empty, an
+    // absent score its label; the blank line (BoardLine{}) blanks the row.
+    void SetEventLine(int n, const BoardLine &line);
+    BoardLine EventLine(int n) const;
 
     // The whole layout from Panel1's size. Runs by itself when Panel1 changes
     // size and when open scoring, the detail style or the event count change.
@@ -143,7 +140,7 @@ private:
     DetailStyle m_style = DetailStyle::Judges; // what a meet without ScoreMethod 1 shows
     bool m_colorMode = false;
     std::array<ColorModeTable, kBoardRows> m_colorTables{};
-    std::array<MeetModeLine, kBoardRows> m_lines{};
+    std::array<BoardLine, kBoardRows> m_lines{};
     std::array<Row, kBoardRows> m_rows{};
 
     BgrColor m_background{};

@@ -23,11 +23,6 @@ DetailStyle detailStyleFor(bool scoreMethod1, bool dBonus, bool jnBonus)
     return dBonus || jnBonus ? DetailStyle::ScoreMethod1Bonus : DetailStyle::ScoreMethod1;
 }
 
-bool isPresent(double value)
-{
-    return value != MeetModeLine::kAbsent;
-}
-
 const std::array<DetailField, kBoardDetails> &detailFields(DetailStyle style)
 {
     using S = DetailSource;
@@ -68,7 +63,7 @@ const std::array<DetailField, kBoardDetails> &detailFields(DetailStyle style)
     return judges;
 }
 
-double detailSourceValue(const MeetModeLine &line, DetailSource source)
+double detailSourceValue(const BoardLine &line, DetailSource source)
 {
     switch (source) {
     case DetailSource::None:
@@ -94,7 +89,7 @@ double detailSourceValue(const MeetModeLine &line, DetailSource source)
     case DetailSource::Stick:
         return line.stick;
     }
-    return MeetModeLine::kAbsent;
+    return BoardLine::kAbsent;
 }
 
 QString detailValueText(double value, const QString &pattern)
@@ -102,7 +97,7 @@ QString detailValueText(double value, const QString &pattern)
     return sv::cutText(sv::formatNumber(value, pattern), kDetailChars);
 }
 
-std::array<DetailText, kBoardDetails> detailTexts(const MeetModeLine &line, DetailStyle style)
+std::array<DetailText, kBoardDetails> detailTexts(const BoardLine &line, DetailStyle style)
 {
     std::array<DetailText, kBoardDetails> out{};
     const auto &fields = detailFields(style);
@@ -116,12 +111,11 @@ std::array<DetailText, kBoardDetails> detailTexts(const MeetModeLine &line, Deta
     return out;
 }
 
-BgrColor colorModeBlockColor(const QString &scoreText, const ColorModeTable &table, BgrColor background)
+BgrColor colorModeBlockColor(double score, const ColorModeTable &table, BgrColor background)
 {
-    bool ok = false;
-    const double v = scoreText.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!isPresent(score))
         return background;
+    const double v = sv::round3(score);
     for (int k = 0; k < setting::kRangeCount; ++k)
         if (v >= table.bounds[k])
             return table.colors[k];

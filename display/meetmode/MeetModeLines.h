@@ -4,7 +4,7 @@
 // captions and values by the meet's scoring, and the colour-mode block
 // colour. No widgets.
 
-#include "feed/FeedInterfaces.h"
+#include "scoring/BoardLine.h"
 #include "settings/SettingsTable.h"
 
 #include <QString>
@@ -27,30 +27,10 @@ enum class DetailStyle {
 // MeetUsesScoreMethod1, MeetUsesDBonus, MeetUsesJNBonus of the main window.
 DetailStyle detailStyleFor(bool scoreMethod1, bool dBonus, bool jnBonus);
 
-// One line as the feed sends it. kAbsent (-99) marks a value that is not
-// there; the default line is the blank line.
-struct MeetModeLine
-{
-    static constexpr double kAbsent = sv::feed::EventBoard::kAbsent;
-
-    QString number;
-    QString name;
-    QString score;
-    double judge1 = kAbsent;
-    double judge2 = kAbsent;
-    double judge3 = kAbsent;
-    double judge4 = kAbsent;
-    double start = kAbsent;  // D
-    double bscore = kAbsent; // E
-    double adjust = kAbsent; // neutral deduction
-    double dbonus = kAbsent;
-    double ebonus = kAbsent;
-    double stick = kAbsent;
-
-    friend bool operator==(const MeetModeLine &, const MeetModeLine &) = default;
-};
-
-bool isPresent(double value); // value != -99
+// The line the feed sends; the default line is the blank line.
+using sv::scoring::BoardLine;
+using sv::scoring::isPresent; // value != -99
+using sv::scoring::scoreLabelText;
 
 enum class DetailSource { None, Judge1, Judge2, Judge3, Judge4, Start, BScore, Adjust, DBonus, EBonus, Stick };
 
@@ -66,7 +46,7 @@ struct DetailField
 
 const std::array<DetailField, kBoardDetails> &detailFields(DetailStyle style);
 
-double detailSourceValue(const MeetModeLine &line, DetailSource source); // kAbsent for None
+double detailSourceValue(const BoardLine &line, DetailSource source); // kAbsent for None
 
 // A detail value as shown: the pattern's text cut to its first 5 characters
 // (12.345 -> "12.34").
@@ -80,11 +60,12 @@ struct DetailText
 
 // The six details of a line; a detail whose value is absent (or that the
 // style does not have) is empty, caption and value.
-std::array<DetailText, kBoardDetails> detailTexts(const MeetModeLine &line, DetailStyle style);
+std::array<DetailText, kBoardDetails> detailTexts(const BoardLine &line, DetailStyle style);
 
 // Colour mode: the colour of the first range, 1 to 6, whose bound the score
-// reaches. The background colour for an empty score text, for a score below
-// every bound, and for a text that is not a number.
-BgrColor colorModeBlockColor(const QString &scoreText, const ColorModeTable &table, BgrColor background);
+// reaches, compared at three decimals (round3: the database's 4-byte floats
+// read back slightly off). The background colour for an absent score and for
+// a score below every bound.
+BgrColor colorModeBlockColor(double score, const ColorModeTable &table, BgrColor background);
 
 } // namespace sv::display

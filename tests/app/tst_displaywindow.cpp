@@ -141,12 +141,12 @@ private slots:
         QCOMPARE(text("lblTitle"), QStringLiteral("2 - Women Subdivision 2"));
         QCOMPARE(d.MeetBoard()->EventCount(), 4);
         QCOMPARE(text("lblEvent3"), QStringLiteral("Beam"));
-        d.SetEventLine(3, "117", "A Smith", "13.466", 9.1, 9.2, 9.3, 9.4, 5.8, 7.666, -0.1, A, A, A);
+        d.SetEventLine(3, sv::scoring::BoardLine{"117", "A Smith", 13.466, 9.1, 9.2, 9.3, 9.4, 5.8, 7.666, -0.1, A, A, A});
         QCOMPARE(text("lblNum3"), QStringLiteral("117"));
         QCOMPARE(text("lblName3"), QStringLiteral("A Smith"));
         QCOMPARE(text("lblScore3"), QStringLiteral("13.466"));
         QCOMPARE(d.MeetBoard()->EventLine(3).judge2, 9.2);
-        d.SetEventLine(3, "", "", "", A, A, A, A, A, A, A, A, A, A);
+        d.SetEventLine(3, sv::scoring::BoardLine{"", "", A, A, A, A, A, A, A, A, A, A, A});
         QCOMPARE(text("lblName3"), QString());
         QCOMPARE(text("lblScore3"), QString());
 

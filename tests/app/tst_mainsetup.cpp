@@ -304,10 +304,10 @@ void TestMainSetup::colorModeEditsReachTheDisplays()
     auto w = open(kThree);
     QVERIFY(!w->StartupFailed());
     // A score of 14.850 for event 1 in colour mode: range 1's blue block.
-    sv::display::MeetModeLine line;
+    sv::display::BoardLine line;
     line.number = u"42"_s;
     line.name = u"D Eve"_s;
-    line.score = u"14.850"_s;
+    line.score = 14.85;
     QList<QLabel *> blocks;
     for (TfrmDisplay *d : w->DisplaysInUse()) {
         sv::display::DisplayTestAccess::meetBoard(*d)->SetEventLine(1, line);

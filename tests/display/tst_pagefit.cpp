@@ -255,9 +255,8 @@ private slots:
             board.SetOpenScoring(pc.meet != Meet::PlainClosed);
             board.ShowSessionGroup({QStringLiteral("12 - Saturday Evening Women Level 10 Senior"), 6, host.kEvents});
             for (int n = 1; n <= 6; ++n)
-                board.SetEventLine(n, QStringLiteral("1234"), kLongFirst + QLatin1Char(' ') + kLongLast,
-                                   QStringLiteral("16.423"), 9.425, 9.55, 9.4, 9.35, 6.5, 9.425, -0.3, 0.123, 0.2,
-                                   0.1);
+                board.SetEventLine(n, BoardLine{QStringLiteral("1234"), kLongFirst + QLatin1Char(' ') + kLongLast,
+                                                16.423, 9.425, 9.55, 9.4, 9.35, 6.5, 9.425, -0.3, 0.123, 0.2, 0.1});
             panel.show();
             QVERIFY(board.RowLabels(6).name->isVisible());
             const auto faults = pageFitFaults(&board);

@@ -74,16 +74,18 @@ public:
     {
     }
 
-    void SetEventLine(int n, const QString &number, const QString &name, const QString &score, double judge1,
-                      double judge2, double judge3, double judge4, double start, double bscore, double adjust,
-                      double dbonus, double ebonus, double stick) override
+    void SetEventLine(int n, const sv::scoring::BoardLine &line) override
     {
         QStringList values;
-        for (double v : {judge1, judge2, judge3, judge4, start, bscore, adjust, dbonus, ebonus, stick})
+        for (double v : {line.judge1, line.judge2, line.judge3, line.judge4, line.start, line.bscore, line.adjust,
+                         line.dbonus, line.ebonus, line.stick})
             values << QString::number(sv::round3(v));
-        const bool blank = number.isEmpty() && name.isEmpty() && score.isEmpty()
+        // The score as the board's label shows it.
+        const QString score = sv::scoring::scoreLabelText(line.score);
+        const QString &number = line.number;
+        const bool blank = number.isEmpty() && line.name.isEmpty() && score.isEmpty()
                            && values == QStringList(10, QStringLiteral("-99"));
-        lines << QStringLiteral("%1|%2|%3|%4|%5").arg(n).arg(number, name, score, values.join(QLatin1Char(' ')));
+        lines << QStringLiteral("%1|%2|%3|%4|%5").arg(n).arg(number, line.name, score, values.join(QLatin1Char(' ')));
         history[n] << QStringLiteral("%1:%2").arg(m_tick).arg(blank ? QStringLiteral("blank") : number);
         m_log << QStringLiteral("%1 line %2 %3").arg(m_name).arg(n).arg(blank ? QStringLiteral("blank") : number);
     }

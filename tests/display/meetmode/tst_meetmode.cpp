@@ -17,7 +17,7 @@ Q_DECLARE_METATYPE(sv::BgrColor)
 
 namespace {
 
-constexpr double kAbsent = MeetModeLine::kAbsent;
+constexpr double kAbsent = BoardLine::kAbsent;
 
 QColor rgb(sv::BgrColor c)
 {
@@ -35,9 +35,9 @@ QColor fillColour(const QWidget *w)
 }
 
 // A full line: widest usual values in every field.
-MeetModeLine wideLine(const QString &number, const QString &name, const QString &score)
+BoardLine wideLine(const QString &number, const QString &name, double score)
 {
-    MeetModeLine l;
+    BoardLine l;
     l.number = number;
     l.name = name;
     l.score = score;
@@ -199,7 +199,7 @@ private slots:
         m_board->SetOpenScoring(open);
         m_board->ShowSessionGroup({"1 - Level 10", count, {"Floor", "Pomm", "Rings", "Vault", "PBars", "HBar"}});
         for (int n = 1; n <= count; ++n)
-            m_board->SetEventLine(n, wideLine("9999", "M Wood", "99.999"));
+            m_board->SetEventLine(n, wideLine("9999", "M Wood", 99.999));
 
         int checked = 0;
         for (const QLabel *l : m_board->Panel1->findChildren<QLabel *>()) {
@@ -224,7 +224,7 @@ private slots:
 
     void rowsBeyondTheCountHideButKeepTheirTexts()
     {
-        m_board->SetEventLine(6, wideLine("77", "A Rows", "13.000"));
+        m_board->SetEventLine(6, wideLine("77", "A Rows", 13.000));
         m_board->SetEventCount(4);
         QCOMPARE(m_board->EventCount(), 4);
         QVERIFY(label("lblNum4")->isVisibleTo(m_board));
@@ -246,8 +246,8 @@ private slots:
     {
         m_board->SetDetailStyle(DetailStyle::ScoreMethod1Bonus);
         m_board->SetOpenScoring(true);
-        m_board->SetEventLine(2, "123", "J Smith", "14.850", kAbsent, kAbsent, kAbsent, kAbsent, 12.345, 9.8756,
-                              0.3, kAbsent, 0.2, 0.1);
+        m_board->SetEventLine(2, BoardLine{"123", "J Smith", 14.85, kAbsent, kAbsent, kAbsent, kAbsent, 12.345,
+                                           9.8756, 0.3, kAbsent, 0.2, 0.1});
         QCOMPARE(label("lblNum2")->text(), QStringLiteral("123"));
         QCOMPARE(label("lblName2")->text(), QStringLiteral("J Smith"));
         QCOMPARE(label("lblScore2")->text(), QStringLiteral("14.850"));
@@ -261,16 +261,16 @@ private slots:
         QCOMPARE(label("lblOS62a")->text(), QStringLiteral("ND:"));
         QVERIFY(label("lblNum1")->text().isEmpty()); // only row 2 changed
 
-        m_board->SetEventLine(2, QString(), QString(), QString(), kAbsent, kAbsent, kAbsent, kAbsent, kAbsent,
-                              kAbsent, kAbsent, kAbsent, kAbsent, kAbsent);
+        m_board->SetEventLine(2, BoardLine{QString(), QString(), kAbsent, kAbsent, kAbsent, kAbsent, kAbsent,
+                                           kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent});
         for (const char *n : {"lblNum2", "lblName2", "lblScore2", "lblOS12", "lblOS12a", "lblOS62", "lblOS62a"})
             QVERIFY2(label(n)->text().isEmpty(), n);
     }
 
     void eventNumberOutOfRangeIsIgnored()
     {
-        m_board->SetEventLine(7, wideLine("1", "X", "9.000"));
-        m_board->SetEventLine(0, wideLine("1", "X", "9.000"));
+        m_board->SetEventLine(7, wideLine("1", "X", 9.000));
+        m_board->SetEventLine(0, wideLine("1", "X", 9.000));
         for (int i = 1; i <= kBoardRows; ++i)
             QVERIFY(label(numberLabelName(i))->text().isEmpty());
     }
@@ -278,7 +278,7 @@ private slots:
     void openScoringOffShowsNoDetails()
     {
         QVERIFY(!m_board->OpenScoring());
-        m_board->SetEventLine(1, wideLine("5", "B Cole", "13.000"));
+        m_board->SetEventLine(1, wideLine("5", "B Cole", 13.000));
         // Written, but the labels have no room to show it.
         QCOMPARE(label("lblOS11")->text(), QStringLiteral("10.00"));
         QCOMPARE(m_board->Layout().detailFontPx, 0);
@@ -299,7 +299,7 @@ private slots:
     {
         m_board->SetOpenScoring(true);
         m_board->SetDetailStyle(DetailStyle::Judges);
-        m_board->SetEventLine(3, wideLine("8", "C Dee", "12.000"));
+        m_board->SetEventLine(3, wideLine("8", "C Dee", 12.000));
         QCOMPARE(label("lblOS13a")->text(), QStringLiteral("J1:"));
         m_board->SetDetailStyle(DetailStyle::ScoreMethod1);
         QCOMPARE(label("lblOS13a")->text(), QStringLiteral("D:"));
@@ -382,22 +382,22 @@ private slots:
 
     void colourMode_data()
     {
-        QTest::addColumn<QString>("score");
+        QTest::addColumn<double>("score");
         QTest::addColumn<sv::BgrColor>("block");
         const sv::BgrColor bg = sv::BgrColor::fromRgb(10, 20, 30);
-        QTest::newRow("14.85 -> Color1") << "14.850" << sv::bgr::Blue;
-        QTest::newRow("14.0 -> Color2") << "14.000" << sv::bgr::Red;
-        QTest::newRow("0.5 -> background") << "0.500" << bg;
-        QTest::newRow("blank line -> background") << "" << bg;
+        QTest::newRow("14.85 -> Color1") << 14.85 << sv::bgr::Blue;
+        QTest::newRow("14.0 -> Color2") << 14.0 << sv::bgr::Red;
+        QTest::newRow("0.5 -> background") << 0.5 << bg;
+        QTest::newRow("blank line -> background") << kAbsent << bg;
     }
     void colourMode()
     {
-        QFETCH(QString, score);
+        QFETCH(double, score);
         QFETCH(sv::BgrColor, block);
         m_board->SetBackgroundColor(sv::BgrColor::fromRgb(10, 20, 30));
         m_board->SetColorMode(true);
-        MeetModeLine line; // blank unless a score is given
-        if (!score.isEmpty())
+        BoardLine line; // blank unless a score is given
+        if (score != kAbsent)
             line = wideLine("42", "D Eve", score);
         m_board->SetEventLine(1, line);
         QLabel *s = label("lblScore1");
@@ -408,8 +408,8 @@ private slots:
 
     void colourModeActsAtOnce()
     {
-        m_board->SetEventLine(1, wideLine("42", "D Eve", "14.850"));
-        m_board->SetEventLine(2, MeetModeLine{});
+        m_board->SetEventLine(1, wideLine("42", "D Eve", 14.850));
+        m_board->SetEventLine(2, BoardLine{});
         QLabel *s1 = label("lblScore1");
         QLabel *s2 = label("lblScore2");
 

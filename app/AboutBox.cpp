@@ -36,8 +36,8 @@ TfrmAbout::TfrmAbout(const QString &version, QWidget *parent)
     header->addWidget(title, 1);
     layout->addLayout(header);
 
-    auto *name = new QLabel(QStringLiteral("<b>Skyvane</b><br><b>Display generator for plasma, LCD and VGA screens</b>"),
-                            this);
+    auto *name =
+        new QLabel(QStringLiteral("<b>Skyvane</b><br><b>Display generator for plasma, LCD and VGA screens</b>"), this);
     layout->addWidget(name);
     layout->addWidget(new QLabel(QStringLiteral("Version ") + version, this));
     layout->addWidget(new QLabel(AboutLegalText(QString::fromUtf8(kLegalCopyright)), this));

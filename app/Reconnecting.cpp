@@ -22,8 +22,7 @@ public:
         : m_settings(settings)
         , m_list(std::move(list))
         , m_front(front)
-    {
-    }
+    {}
 
     void BringControlWindowsToFront() override
     {

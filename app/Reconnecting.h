@@ -26,7 +26,7 @@ class QPushButton;
 namespace sv {
 class Clock;
 class Settings;
-}
+} // namespace sv
 namespace sv::display {
 class TfrmDisplay;
 }
@@ -36,9 +36,9 @@ namespace sv::app {
 struct ReconnectSetup
 {
     QString serverName;
-    const sv::Clock *clock = nullptr; // retry timing; required
+    const sv::Clock *clock = nullptr;       // retry timing; required
     const sv::Settings *settings = nullptr; // ReconnectWait, the clock options; required
-    MonitorList monitors;             // the idle displays; none: no displays
+    MonitorList monitors;                   // the idle displays; none: no displays
     bool windowed = false;
     QString displayListPath;
 };

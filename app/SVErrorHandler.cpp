@@ -41,7 +41,7 @@ Reports &reports()
 QString errorCaption()
 {
     return QGuiApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Skyvane")
-                                                                : QGuiApplication::applicationDisplayName();
+                                                               : QGuiApplication::applicationDisplayName();
 }
 
 // Runs from the event loop: the boxes open outside any event delivery that
@@ -151,8 +151,7 @@ void HandleApplicationException(std::exception_ptr error)
 
 TSkyvaneApplication::TSkyvaneApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-{
-}
+{}
 
 bool TSkyvaneApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -110,7 +110,7 @@ void TfrmSGMain::FormCreate()
     m_feed->eventSlots().resetDeadlines();
 
     m_displayList = readDisplayList(m_setup.displayListPath.isEmpty() ? displayListPath(m_setup.options.settingsDir)
-                                                                     : m_setup.displayListPath);
+                                                                      : m_setup.displayListPath);
     ReadOptions();
     CreateDisplays();
     ReadClockOptions();
@@ -184,8 +184,8 @@ void TfrmSGMain::CreateDisplays()
         return boards;
     }());
     if (!m_setup.options.snapshotDir.isEmpty() && !m_snapshots) {
-        m_snapshots = new sv::display::TSnapshotWriter(m_setup.options.snapshotDir,
-                                                       [this] { return DisplaysInUse(); }, this);
+        m_snapshots = new sv::display::TSnapshotWriter(
+            m_setup.options.snapshotDir, [this] { return DisplaysInUse(); }, this);
         m_snapshots->start();
     }
 }
@@ -354,7 +354,8 @@ void TfrmSGMain::Terminate()
         return;
     }
     // Queued, so it also ends a loop that has not started yet.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TfrmSGMain::StopResultsCycle()
@@ -373,10 +374,10 @@ void TfrmSGMain::ApplicationLostConnection(const sv::db::DbError &)
         d->Stop();
     StopResultsCycle();
 
-    const QString text = QStringLiteral("Skyvane is no longer able to communicate with the server ") + QLatin1Char('"')
-                         + m_serverName + QLatin1Char('"') + QLatin1Char('.') + QLatin1Char('\r')
-                         + QStringLiteral("The connection to the server has been lost.") + QStringLiteral("\r\r")
-                         + QStringLiteral("Skyvane will now be restarted.");
+    const QString text = QStringLiteral("Skyvane is no longer able to communicate with the server ") +
+                         QLatin1Char('"') + m_serverName + QLatin1Char('"') + QLatin1Char('.') + QLatin1Char('\r') +
+                         QStringLiteral("The connection to the server has been lost.") + QStringLiteral("\r\r") +
+                         QStringLiteral("Skyvane will now be restarted.");
     sv::ui::MessageBox::critical(this, QStringLiteral("Tallyra Server Connection"), text);
 
     // The guard lets go first so the new copy is not refused while this one closes.
@@ -385,8 +386,8 @@ void TfrmSGMain::ApplicationLostConnection(const sv::db::DbError &)
     const QString program =
         m_setup.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_setup.programPath;
     const QStringList arguments = restartArguments(m_setup.options);
-    const bool started = m_setup.startProcess ? m_setup.startProcess(program, arguments)
-                                              : QProcess::startDetached(program, arguments);
+    const bool started =
+        m_setup.startProcess ? m_setup.startProcess(program, arguments) : QProcess::startDetached(program, arguments);
     if (!started)
         qWarning("Could not start a new copy of %s", qPrintable(program));
     Terminate();

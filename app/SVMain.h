@@ -57,18 +57,18 @@ class Clock;
 namespace sv::db {
 class Connection;
 class ServerSession;
-}
+} // namespace sv::db
 namespace sv::feed {
 class MeetModel;
 class ScoreFeed;
-}
+} // namespace sv::feed
 namespace sv::update {
 struct UpdateCheckSetup;
 }
 namespace sv::display {
 class TfrmDisplay;
 class TSnapshotWriter;
-}
+} // namespace sv::display
 
 namespace sv::app {
 
@@ -96,8 +96,8 @@ struct MainWindowSetup
     // Update check: the folder dialog, opening the downloaded installer
     // through the system shell, and the temporary folder.
     std::function<QString(QWidget *owner, const QString &caption)> chooseFolder; // null: the system's dialog
-    std::function<bool(const QString &file)> openFile; // null: QDesktopServices
-    QString tempFolder;                                // null: the system's
+    std::function<bool(const QString &file)> openFile;                           // null: QDesktopServices
+    QString tempFolder;                                                          // null: the system's
 };
 
 // A start-up step that cannot go on; its text is shown as it is.
@@ -107,8 +107,7 @@ public:
     explicit StartupError(const QString &message)
         : std::runtime_error(message.toStdString())
         , m_message(message)
-    {
-    }
+    {}
     QString message() const { return m_message; }
 
 private:
@@ -173,8 +172,7 @@ public:
     sv::feed::SessionTexts sessions(int g) const { return Choices().group(g).sessions; }
 
     // ---- FeedStatus -------------------------------------------------------
-    void setEventStatus(int n, int g, const QString &comp, const QString &score,
-                        const QString &waiting) override;
+    void setEventStatus(int n, int g, const QString &comp, const QString &score, const QString &waiting) override;
 
     // ---- DisplayHost ------------------------------------------------------
     void BringControlWindowsToFront() override;
@@ -359,9 +357,9 @@ private:
     // groups made in the scoring program), the choice and the row kept.
     void FillMeetSelector(bool keepChoice = false);
     void FillEventSelector(int g, bool keepChoice = false);
-    void RefreshSelectors();           // from the tables as they are now
-    void RefreshMeetSelector();        // the table read again first
-    void RefreshEventSelector(int g);  // the table read again first
+    void RefreshSelectors();          // from the tables as they are now
+    void RefreshMeetSelector();       // the table read again first
+    void RefreshEventSelector(int g); // the table read again first
     void ReloadSessionList();
     void ShowEventRows(int g);
     void SelectLastMeet();
@@ -385,8 +383,8 @@ private:
 
     std::unique_ptr<sv::Settings> m_settings;
     std::unique_ptr<sv::db::ServerSession> m_session; // the server, before its database opens
-    std::unique_ptr<sv::db::Connection> m_remote; // dbRemote
-    std::unique_ptr<sv::db::Connection> m_local;  // dbLocal: working tables
+    std::unique_ptr<sv::db::Connection> m_remote;     // dbRemote
+    std::unique_ptr<sv::db::Connection> m_local;      // dbLocal: working tables
     std::unique_ptr<sv::feed::MeetModel> m_meet;
     sv::feed::SelectionValue m_choices;
     QStandardItemModel *m_sessionList = nullptr;

@@ -107,8 +107,8 @@ void TfrmSGMain::btnScoreStopClick()
 
 void TfrmSGMain::SetSelectionEnabled(bool enabled)
 {
-    for (QWidget *command : {static_cast<QWidget *>(btnSetup), static_cast<QWidget *>(btnTimer),
-                             static_cast<QWidget *>(btnManageServers)})
+    for (QWidget *command :
+         {static_cast<QWidget *>(btnSetup), static_cast<QWidget *>(btnTimer), static_cast<QWidget *>(btnManageServers)})
         SetCommandEnabled(command, enabled);
     chkDual->setEnabled(enabled);
     dblcboMeet->setEnabled(enabled);

@@ -59,21 +59,21 @@ TaskDialog versionDialog(quint32 version, bool older, const QString &server)
     TaskDialog d;
     d.title = QStringLiteral("Database Version Mismatch");
     d.icon = QMessageBox::Warning;
-    d.mainInstruction = QStringLiteral("The database version you are accessing on the server ") + server
-                        + (older ? QStringLiteral(" is older than the database version that Skyvane is expecting.")
-                                 : QStringLiteral(" is newer than the database version that Skyvane is expecting."));
-    d.content = QStringLiteral("Database version accessed: ") + sv::db::formatVersion(version) + QLatin1Char('\r')
-                + QStringLiteral("Database version expected: ") + sv::db::formatVersion(sv::db::kExpectedVersion)
-                + QStringLiteral("\r\r");
+    d.mainInstruction = QStringLiteral("The database version you are accessing on the server ") + server +
+                        (older ? QStringLiteral(" is older than the database version that Skyvane is expecting.")
+                               : QStringLiteral(" is newer than the database version that Skyvane is expecting."));
+    d.content = QStringLiteral("Database version accessed: ") + sv::db::formatVersion(version) + QLatin1Char('\r') +
+                QStringLiteral("Database version expected: ") + sv::db::formatVersion(sv::db::kExpectedVersion) +
+                QStringLiteral("\r\r");
     if (older)
         d.content += QStringLiteral("It is most likely because your version of Skyvane is newer than the version of "
-                                    "Tallyra that was used to create the database.  ")
-                     + QStringLiteral("You should run Tallyra to update the database to the current version.");
+                                    "Tallyra that was used to create the database.  ") +
+                     QStringLiteral("You should run Tallyra to update the database to the current version.");
     else
         d.content += QStringLiteral("It is most likely because your version of Skyvane is older than the version of "
-                                    "Tallyra that was used to create the database.  ")
-                     + QStringLiteral("You should consider updating Skyvane to the most current version.  ")
-                     + QStringLiteral("For more information please visit %1.").arg(QLatin1String(kMakerSite));
+                                    "Tallyra that was used to create the database.  ") +
+                     QStringLiteral("You should consider updating Skyvane to the most current version.  ") +
+                     QStringLiteral("For more information please visit %1.").arg(QLatin1String(kMakerSite));
     d.content += QStringLiteral("\r\rWould you like to select a different Tallyra Database on a different server?");
     return d;
 }
@@ -135,8 +135,8 @@ void TfrmSGMain::ConnectAndCheck(bool &abort, bool quietRetry)
         if (!entry) {
             Disconnect();
             problem = connectionDialog(QMessageBox::Critical,
-                                       QStringLiteral("Skyvane was unable to find the server ") + server
-                                           + QStringLiteral(" in the list of registered servers."),
+                                       QStringLiteral("Skyvane was unable to find the server ") + server +
+                                           QStringLiteral(" in the list of registered servers."),
                                        QStringLiteral("Would you like to select a different server?"));
         }
 
@@ -148,8 +148,8 @@ void TfrmSGMain::ConnectAndCheck(bool &abort, bool quietRetry)
                 unreachable = true;
                 Disconnect();
                 problem = connectionDialog(QMessageBox::Critical,
-                                           QStringLiteral("Skyvane was unable to connect to the server ") + server
-                                               + QLatin1Char('.'),
+                                           QStringLiteral("Skyvane was unable to connect to the server ") + server +
+                                               QLatin1Char('.'),
                                            QStringLiteral("Would you like to select a different server?"));
                 problem->expandedText = QStringLiteral("The reason is:\r") + reason;
                 problem->expandLabel = QStringLiteral("Show reason");
@@ -160,10 +160,11 @@ void TfrmSGMain::ConnectAndCheck(bool &abort, bool quietRetry)
         const QString other = QStringLiteral("Would you like to try to locate a different server?  If not, please "
                                              "run Tallyra to create a new database.");
         if (!problem && !m_session->aliasExists())
-            problem = connectionDialog(QMessageBox::Question,
-                                       QStringLiteral("The \"Tallyra\" database alias could not be found on the server ")
-                                           + server + QLatin1Char('.'),
-                                       other);
+            problem =
+                connectionDialog(QMessageBox::Question,
+                                 QStringLiteral("The \"Tallyra\" database alias could not be found on the server ") +
+                                     server + QLatin1Char('.'),
+                                 other);
 
         quint32 version = 0;
         if (!problem) {
@@ -174,11 +175,10 @@ void TfrmSGMain::ConnectAndCheck(bool &abort, bool quietRetry)
                 if (e.isLostConnection())
                     throw;
                 m_remote.reset();
-                problem = connectionDialog(
-                    QMessageBox::Question,
-                    QStringLiteral("The \"Tallyra\" database alias on the server ") + server
-                        + QStringLiteral(" is not properly configured and cannot be used."),
-                    other);
+                problem = connectionDialog(QMessageBox::Question,
+                                           QStringLiteral("The \"Tallyra\" database alias on the server ") + server +
+                                               QStringLiteral(" is not properly configured and cannot be used."),
+                                           other);
             }
         }
 
@@ -232,10 +232,10 @@ void TfrmSGMain::btnManageServersClick()
     // The results window reads the tables about to be closed.
     if (!CloseResultsWindow()) {
         sv::ui::MessageBox::warning(this, QStringLiteral("Open Window Warning"),
-                                    QStringLiteral("All windows must be closed before the server can be changed.")
-                                        + QStringLiteral("\r\r")
-                                        + QStringLiteral("Please save any changes and close any open windows and then "
-                                                         "try again."));
+                                    QStringLiteral("All windows must be closed before the server can be changed.") +
+                                        QStringLiteral("\r\r") +
+                                        QStringLiteral("Please save any changes and close any open windows and then "
+                                                       "try again."));
         return;
     }
     CloseTables();

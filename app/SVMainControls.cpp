@@ -143,7 +143,7 @@ QWidget *build(const ControlPlace &place, QWidget *parent, int a = 0, int b = 0,
         auto *l = new QLabel(text, parent);
         l->setAlignment(place.kind == Kind::LabelCentre  ? Qt::AlignCenter
                         : place.kind == Kind::LabelRight ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                        : (Qt::AlignLeft | Qt::AlignVCenter));
+                                                         : (Qt::AlignLeft | Qt::AlignVCenter));
         w = l;
         break;
     }
@@ -230,8 +230,8 @@ void TfrmSGMain::BuildControls()
     QFont f(sv::display::installedFamily(QStringLiteral("Tahoma")));
     f.setPixelSize(11);
     setFont(f);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
 
     m_sessionList = new QStandardItemModel(0, 2, this);
     m_sessionList->setHorizontalHeaderLabels({QStringLiteral("Session"), QStringLiteral("Desc")});

@@ -35,8 +35,8 @@ void TfrmSGMain::setEventStatus(int n, int g, const QString &comp, const QString
     // The feed fills the fields only when it takes a score: a one-line trace
     // for whoever watches the console (there is no log file).
     if (!comp.isEmpty())
-        qInfo("Score taken: event %d of session group %d, competitor %s, score %s, %s waiting", n, g,
-              qPrintable(comp), qPrintable(score), qPrintable(waiting));
+        qInfo("Score taken: event %d of session group %d, competitor %s, score %s, %s waiting", n, g, qPrintable(comp),
+              qPrintable(score), qPrintable(waiting));
 }
 
 bool TfrmSGMain::Hour24Checked() const

@@ -32,7 +32,8 @@ class TIdentifyNumber final : public QWidget
 {
 public:
     TIdentifyNumber(int number, QWidget *display)
-        : QWidget(display), m_text(QString::number(number))
+        : QWidget(display)
+        , m_text(QString::number(number))
     {
         setObjectName(QStringLiteral("IdentifyNumber"));
         setAutoFillBackground(true); // the window's own colour, as with its layers hidden

@@ -191,8 +191,8 @@ TfrmRegisteredServers::TfrmRegisteredServers(sv::Settings &settings, QWidget *pa
     edtIP->setObjectName(QStringLiteral("edtIP"));
     edtIP->setMaxLength(15);
     const QString part = QStringLiteral("(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)");
-    edtIP->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^%1\\.%1\\.%1\\.%1$").arg(part)), edtIP));
+    edtIP->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^%1\\.%1\\.%1\\.%1$").arg(part)), edtIP));
     edtIP->installEventFilter(this);
     edtHost = new QLineEdit(this);
     edtHost->setObjectName(QStringLiteral("edtHost"));
@@ -245,11 +245,10 @@ TfrmRegisteredServers::TfrmRegisteredServers(sv::Settings &settings, QWidget *pa
         if (btnConnect->isEnabled())
             ConnectToSelected();
     });
-    connect(grdServers, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previous, int) {
-                if (row != previous)
-                    GridRowChanged(row);
-            });
+    connect(grdServers, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (row != previous)
+            GridRowChanged(row);
+    });
     for (QLineEdit *e : {edtName, edtIP, edtHost})
         connect(e, &QLineEdit::textEdited, this, &TfrmRegisteredServers::StartEditing);
     connect(cboLocation, &QComboBox::activated, this, &TfrmRegisteredServers::StartEditing);
@@ -263,10 +262,13 @@ void TfrmRegisteredServers::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_loaded)
-        QMetaObject::invokeMethod(this, [this] {
-            if (!m_loaded)
-                LoadList();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_loaded)
+                    LoadList();
+            },
+            Qt::QueuedConnection);
 }
 
 void TfrmRegisteredServers::LoadList()
@@ -333,8 +335,8 @@ void TfrmRegisteredServers::UpdateButtons()
     btnCancelChanges->setEnabled(editing);
     btnConnect->setEnabled(any);
     // A new entry needs a name before it can be anything else.
-    for (QWidget *w : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(edtIP),
-                       static_cast<QWidget *>(edtHost), static_cast<QWidget *>(cboLocation)})
+    for (QWidget *w : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(edtIP), static_cast<QWidget *>(edtHost),
+                       static_cast<QWidget *>(cboLocation)})
         w->setEnabled(any);
 }
 
@@ -457,8 +459,7 @@ void TfrmRegisteredServers::DeleteRecord()
     }
     if (MessageBox::question(this, QStringLiteral("Delete Warning"),
                              QStringLiteral("Are you sure you want to delete this server?"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     m_state = State::Browse;
     m_list.removeAt(m_current);
@@ -526,11 +527,11 @@ void TfrmRegisteredServers::ConnectToSelected()
         accept();
         return;
     }
-    const QString text = QStringLiteral("You are currently set to use the Tallyra Database located on server ")
-                         + QLatin1Char('"') + m_inUse + QLatin1Char('"')
-                         + QStringLiteral(" and you have chosen to change to the Tallyra Database located on server ")
-                         + QLatin1Char('"') + chosen + QLatin1Char('"') + QStringLiteral(".\r\r")
-                         + QStringLiteral("Are you sure you want to change servers?");
+    const QString text = QStringLiteral("You are currently set to use the Tallyra Database located on server ") +
+                         QLatin1Char('"') + m_inUse + QLatin1Char('"') +
+                         QStringLiteral(" and you have chosen to change to the Tallyra Database located on server ") +
+                         QLatin1Char('"') + chosen + QLatin1Char('"') + QStringLiteral(".\r\r") +
+                         QStringLiteral("Are you sure you want to change servers?");
     if (MessageBox::question(this, QStringLiteral("Change Database Warning"), text) == QMessageBox::Yes) {
         m_chosen = chosen;
         accept();

@@ -57,8 +57,7 @@ using MeetFileChooser = std::function<QString(QWidget *owner, const QString &cap
 class TfrmRegisteredServers : public QDialog
 {
 public:
-    static inline const QString kMeetFileFilter =
-        QStringLiteral("Meet databases (*.sqlite *.db);;All files (*)");
+    static inline const QString kMeetFileFilter = QStringLiteral("Meet databases (*.sqlite *.db);;All files (*)");
 
     static inline const QStringList kLocations{QStringLiteral("LAN / WAN"), QStringLiteral("Local PC"),
                                                QStringLiteral("Remote")};

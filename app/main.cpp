@@ -59,8 +59,7 @@ int main(int argc, char **argv)
     sv::app::StartOptions options = sv::app::parseCommandLine(QCoreApplication::arguments());
     const int quitAfter = takeQuitAfter(options.parameters, options.errors);
     if (options.help) {
-        QTextStream(stdout) << sv::app::helpText()
-                            << "  --quit-after SECONDS close the main window after that long\n";
+        QTextStream(stdout) << sv::app::helpText() << "  --quit-after SECONDS close the main window after that long\n";
         return 0;
     }
     if (!options.errors.isEmpty()) {

@@ -84,9 +84,10 @@ double timeClient(const db::Address &a, const QString &sql)
         p.write((QStringLiteral(".timer on\n") + sql + QStringLiteral(";\n")).toUtf8());
         p.closeWriteChannel();
     } else {
-        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), a.host,
-                                         QStringLiteral("-p"), QString::number(a.port), QStringLiteral("-d"), a.database,
-                                         QStringLiteral("-c"), QStringLiteral("\\timing on"), QStringLiteral("-c"), sql});
+        p.start(QStringLiteral("psql"),
+                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), a.host, QStringLiteral("-p"),
+                 QString::number(a.port), QStringLiteral("-d"), a.database, QStringLiteral("-c"),
+                 QStringLiteral("\\timing on"), QStringLiteral("-c"), sql});
     }
     if (!p.waitForFinished(30 * 60 * 1000) || p.exitCode() != 0)
         return -1;
@@ -114,7 +115,8 @@ Case pickCase(db::Connection &c)
     Case k;
     const db::ResultSet host = c.select(QStringLiteral("select LastMeet from Host"));
     k.meetId = host.rows.at(0).at(0).toInt();
-    const db::ResultSet s = c.select(QStringLiteral("select Session, EventID from Sessions where MeetID = %1 order by Session").arg(k.meetId));
+    const db::ResultSet s = c.select(
+        QStringLiteral("select Session, EventID from Sessions where MeetID = %1 order by Session").arg(k.meetId));
     k.sessions.primary = s.rows.at(0).at(0).toString();
     k.eventId = s.rows.at(0).at(1).toInt();
     return k;
@@ -142,10 +144,10 @@ public:
 Timing timeFeedTick(db::Connection &c, const Options &o, double *perTickConsumed)
 {
     BenchSelection sel;
-    const db::ResultSet r = c.select(QStringLiteral(
-        "select s.MeetID, s.Session, s.EventID, e.NumEvents from Sessions s, Events e\n"
-        "where s.EventID = e.EventID and e.NumEvents = 6\n"
-        "order by s.MeetID, s.Session"));
+    const db::ResultSet r =
+        c.select(QStringLiteral("select s.MeetID, s.Session, s.EventID, e.NumEvents from Sessions s, Events e\n"
+                                "where s.EventID = e.EventID and e.NumEvents = 6\n"
+                                "order by s.MeetID, s.Session"));
     if (r.rows.empty())
         return {};
     sel.meet = r.rows[0][0].toInt();
@@ -208,7 +210,8 @@ void benchEngine(const db::Address &base, const Options &o, QTextStream &out, QL
         meetsim::appendBulkScores(*c, bulk);
         if (a.engine == db::Engine::Postgres)
             c->exec(QStringLiteral("analyze"));
-        std::fprintf(stderr, "%s, %lld rows: prepared in %.1f s\n", qPrintable(c->describe()), n, prep.elapsed() / 1000.0);
+        std::fprintf(stderr, "%s, %lld rows: prepared in %.1f s\n", qPrintable(c->describe()), n,
+                     prep.elapsed() / 1000.0);
 
         const Case k = pickCase(*c);
         double notExistsMs = 0;
@@ -223,11 +226,15 @@ void benchEngine(const db::Address &base, const Options &o, QTextStream &out, QL
                 notExistsMs = first.medianMs;
             out << "| " << (a.engine == db::Engine::Sqlite ? "SQLite" : "PostgreSQL") << " | " << n << " | "
                 << (form == feed::SelectionForm::NotExists ? "not exists" : "not in") << " | " << rows << " | "
-                << fmt(ours.medianMs) << " (" << ours.runs << ") | " << fmt(first.medianMs) << " (" << first.runs << ") | "
-                << fmt(client.medianMs) << " (" << client.runs << ") |\n";
+                << fmt(ours.medianMs) << " (" << ours.runs << ") | " << fmt(first.medianMs) << " (" << first.runs
+                << ") | " << fmt(client.medianMs) << " (" << client.runs << ") |\n";
             out.flush();
         }
-        TickRow tr{a.engine == db::Engine::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"), n, {}, 0, notExistsMs};
+        TickRow tr{a.engine == db::Engine::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
+                   n,
+                   {},
+                   0,
+                   notExistsMs};
         tr.tick = timeFeedTick(*c, o, &tr.consumed);
         ticks << tr;
     }
@@ -261,7 +268,9 @@ int main(int argc, char **argv)
             o.budgetSeconds = next.toDouble();
             ++i;
         } else {
-            std::fprintf(stderr, "usage: bench_feed [--sqlite-dir DIR] [--pg HOST:PORT] [--sizes N,N] [--runs N] [--budget S]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_feed [--sqlite-dir DIR] [--pg HOST:PORT] [--sizes N,N] [--runs N] [--budget S]\n");
             return 2;
         }
     }
@@ -275,12 +284,15 @@ int main(int argc, char **argv)
             benchEngine(db::Address::parse(QDir(o.sqliteDir).filePath(QStringLiteral("x.sqlite"))), o, out, ticks);
         if (!o.pgServer.isEmpty())
             benchEngine(db::Address::parse(o.pgServer), o, out, ticks);
-        out << "\n| Engine | Queue rows | Feed tick, median ms (runs) | Scores taken per tick | Ratio to one selection |\n"
+        out << "\n| Engine | Queue rows | Feed tick, median ms (runs) | Scores taken per tick | Ratio to one selection "
+               "|\n"
             << "|---|---|---|---|---|\n";
         for (const TickRow &t : ticks)
             out << "| " << t.engine << " | " << t.rows << " | " << fmt(t.tick.medianMs) << " (" << t.tick.runs << ") | "
                 << QString::number(t.consumed, 'f', 1) << " | "
-                << (t.selectionMs > 0 ? QString::number(t.tick.medianMs / t.selectionMs, 'f', 1) : QStringLiteral("n/a")) << " |\n";
+                << (t.selectionMs > 0 ? QString::number(t.tick.medianMs / t.selectionMs, 'f', 1)
+                                      : QStringLiteral("n/a"))
+                << " |\n";
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_feed: %s\n", e.what());
         return 1;

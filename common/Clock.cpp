@@ -30,8 +30,7 @@ Clock &Clock::system()
 ManualClock::ManualClock(qint64 startMs, QDateTime wallStart)
     : m_ms(startMs)
     , m_wall(std::move(wallStart))
-{
-}
+{}
 
 void ManualClock::advanceMs(qint64 deltaMs)
 {

@@ -25,8 +25,7 @@ public:
 class ManualClock final : public Clock
 {
 public:
-    explicit ManualClock(qint64 startMs = 1'000'000,
-                         QDateTime wallStart = QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    explicit ManualClock(qint64 startMs = 1'000'000, QDateTime wallStart = QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
 
     qint64 monotonicMs() const override { return m_ms; }
     QDateTime wallNow() const override { return m_wall; }

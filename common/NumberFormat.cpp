@@ -62,8 +62,7 @@ std::string scaledDigits(double value, int decimals)
 
     // Scientific shortest form: d[.ddd]e(+|-)xx
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                   std::chars_format::scientific);
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
     const char *p = buf;
     std::string digits;
     for (; p != res.ptr && *p != 'e'; ++p) {

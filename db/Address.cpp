@@ -7,10 +7,10 @@ namespace sv::db {
 bool Address::namesFile(const QString &text)
 {
     const QString t = text.trimmed();
-    return t.contains(QLatin1Char('/')) || t.contains(QLatin1Char('\\'))
-           || t.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive)
-           || t.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)
-           || t.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    return t.contains(QLatin1Char('/')) || t.contains(QLatin1Char('\\')) ||
+           t.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) ||
+           t.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
 Address Address::parse(const QString &text)

@@ -17,9 +17,9 @@ struct Address
     static constexpr const char *kDefaultDatabase = "tallyra";
 
     Engine engine = Engine::Sqlite;
-    QString path;                      // Sqlite
-    QString host;                      // Postgres
-    int port = kDefaultPgPort;         // Postgres
+    QString path;                        // Sqlite
+    QString host;                        // Postgres
+    int port = kDefaultPgPort;           // Postgres
     QString database = kDefaultDatabase; // Postgres
 
     // Throws DbError(CannotConnect) for an empty text or a bad port.

@@ -41,7 +41,7 @@ QString nextConnectionName()
     return QStringLiteral("sv-db-%1").arg(counter.fetchAndAddOrdered(1));
 }
 
-template<typename Handle>
+template <typename Handle>
 Handle nativeHandle(const QSqlDatabase &db, const char *typeName)
 {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
@@ -56,8 +56,7 @@ Connection::Connection(Engine engine, Address address, QString connectionName)
     : m_engine(engine)
     , m_address(std::move(address))
     , m_name(std::move(connectionName))
-{
-}
+{}
 
 Connection::~Connection()
 {
@@ -89,14 +88,14 @@ QString resolveServerHost(const QString &host, int timeoutSec)
     }
     if (!done) {
         QHostInfo::abortHostLookup(id);
-        throw DbError(ErrorCode::CannotConnect,
-                      QStringLiteral("The host name \"%1\" could not be looked up within %2 seconds.")
-                          .arg(host)
-                          .arg(timeoutSec));
+        throw DbError(
+            ErrorCode::CannotConnect,
+            QStringLiteral("The host name \"%1\" could not be looked up within %2 seconds.").arg(host).arg(timeoutSec));
     }
     if (answer.error() != QHostInfo::NoError || answer.addresses().isEmpty())
-        throw DbError(ErrorCode::CannotConnect, QStringLiteral("Could not translate host name \"%1\" to an address: %2")
-                                                    .arg(host, answer.errorString()));
+        throw DbError(
+            ErrorCode::CannotConnect,
+            QStringLiteral("Could not translate host name \"%1\" to an address: %2").arg(host, answer.errorString()));
     // Meet servers are reached over IPv4 almost always; one address keeps
     // the attempt within one connect timeout.
     for (const QHostAddress &a : answer.addresses())
@@ -226,7 +225,8 @@ std::unique_ptr<Connection> Connection::open(const Address &address, const OpenO
     if (address.engine == Engine::Sqlite) {
         const bool exists = QFileInfo::exists(address.path);
         if (!exists && !options.createIfMissing)
-            throw DbError(ErrorCode::CannotConnect, QStringLiteral("Meet database file not found: %1").arg(address.path));
+            throw DbError(ErrorCode::CannotConnect,
+                          QStringLiteral("Meet database file not found: %1").arg(address.path));
         c->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->m_name);
         c->m_db.setDatabaseName(address.path);
         // Waits for the scoring program's write lock instead of failing at once.
@@ -292,7 +292,10 @@ QString Connection::describe() const
 {
     if (m_engine == Engine::Sqlite)
         return QStringLiteral("SQLite file %1").arg(m_address.path);
-    return QStringLiteral("PostgreSQL server %1:%2, database %3").arg(m_address.host).arg(m_address.port).arg(m_address.database);
+    return QStringLiteral("PostgreSQL server %1:%2, database %3")
+        .arg(m_address.host)
+        .arg(m_address.port)
+        .arg(m_address.database);
 }
 
 bool Connection::isAlive() const
@@ -320,9 +323,11 @@ void Connection::fail(const QSqlError &error, const QString &sql) const
     // The first error already names the cause: the server shutting down
     // (SQLSTATE 57P0x) or a broken connection (class 08).
     const QString state = error.nativeErrorCode();
-    if (m_engine == Engine::Postgres && (state.startsWith(QLatin1String("57P0")) || state.startsWith(QLatin1String("08"))))
+    if (m_engine == Engine::Postgres &&
+        (state.startsWith(QLatin1String("57P0")) || state.startsWith(QLatin1String("08"))))
         throw DbError(ErrorCode::LostConnection,
-                      QStringLiteral("The connection to the meet database was lost (%1): %2").arg(describe(), error.text().trimmed()),
+                      QStringLiteral("The connection to the meet database was lost (%1): %2")
+                          .arg(describe(), error.text().trimmed()),
                       state);
     checkAlive();
     QString text = error.text().trimmed();

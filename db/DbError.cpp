@@ -7,7 +7,6 @@ DbError::DbError(ErrorCode code, const QString &message, const QString &nativeCo
     , m_code(code)
     , m_message(message)
     , m_nativeCode(nativeCode)
-{
-}
+{}
 
 } // namespace sv::db

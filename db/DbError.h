@@ -10,10 +10,10 @@ namespace sv::db {
 // database layer: the application's handler restarts the program on it.
 enum class ErrorCode : int {
     General = 1,
-    CannotConnect = 2,   // server unreachable, login refused, file missing
-    NotADatabase = 3,    // the address answers but holds no meet database
-    Statement = 4,       // the engine rejected a statement
-    NoSuchColumn = 5,    // a read named a column the row does not have
+    CannotConnect = 2, // server unreachable, login refused, file missing
+    NotADatabase = 3,  // the address answers but holds no meet database
+    Statement = 4,     // the engine rejected a statement
+    NoSuchColumn = 5,  // a read named a column the row does not have
     LostConnection = 11276,
 };
 

@@ -25,8 +25,8 @@ QList<Network> parseNetworks(const QString &text, QStringList *rejected)
     static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     for (const QString &item : text.split(separators, Qt::SkipEmptyParts)) {
         const auto parsed = QHostAddress::parseSubnet(item);
-        bool ok = parsed.first.protocol() == QAbstractSocket::IPv4Protocol && item.contains(QLatin1Char('/'))
-                  && parsed.second >= kWidestPrefix && parsed.second <= 32;
+        bool ok = parsed.first.protocol() == QAbstractSocket::IPv4Protocol && item.contains(QLatin1Char('/')) &&
+                  parsed.second >= kWidestPrefix && parsed.second <= 32;
         if (!ok) {
             if (rejected)
                 rejected->append(item);

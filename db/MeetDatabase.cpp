@@ -51,7 +51,8 @@ quint32 readSchemaVersion(Connection &c)
     return quint32(rs.rows.front().at(0).toLongLong());
 }
 
-void copyTable(Connection &from, Connection &to, const QString &table, const QString &whereClause, const QString &localName)
+void copyTable(Connection &from, Connection &to, const QString &table, const QString &whereClause,
+               const QString &localName)
 {
     const Table *def = Schema::table(table);
     if (!def)
@@ -64,7 +65,9 @@ void copyTable(Connection &from, Connection &to, const QString &table, const QSt
     for (const QString &stmt : Schema::createStatements(local, to.engine()))
         to.exec(stmt);
 
-    const ResultSet rs = from.select(QStringLiteral("select * from %1%2").arg(def->name, whereClause.isEmpty() ? QString() : QLatin1Char('\n') + whereClause));
+    const ResultSet rs =
+        from.select(QStringLiteral("select * from %1%2")
+                        .arg(def->name, whereClause.isEmpty() ? QString() : QLatin1Char('\n') + whereClause));
     // Columns this program does not know are left behind.
     QStringList names;
     std::vector<int> sourceIndexes;

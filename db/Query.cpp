@@ -6,8 +6,7 @@ namespace sv::db {
 
 Query::Query(Connection &connection)
     : m_connection(connection)
-{
-}
+{}
 
 void Query::clear()
 {

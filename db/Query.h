@@ -12,7 +12,7 @@ class Query : public RowReader
 public:
     explicit Query(Connection &connection);
 
-    void clear();                       // closes and empties the text
+    void clear(); // closes and empties the text
     void addLine(const QString &line);
     void setLines(const QStringList &lines);
     QString text() const { return m_lines.join(QLatin1Char('\n')); }
@@ -21,8 +21,8 @@ public:
     // still counts them all. -1 (the default) keeps every row.
     void setKeepRows(int n) { m_keepRows = n; }
 
-    void open();   // runs the text; positions on the first row
-    void exec();   // runs the text as a statement returning no rows
+    void open(); // runs the text; positions on the first row
+    void exec(); // runs the text as a statement returning no rows
     void close();
     bool isOpen() const { return m_open; }
 

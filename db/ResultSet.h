@@ -34,14 +34,14 @@ public:
     virtual ~RowReader() = default;
 
     bool isNull(const QString &column) const;
-    qint64 asInt(const QString &column) const;      // null reads 0
-    double asDouble(const QString &column) const;   // null reads 0
-    QString asText(const QString &column) const;    // null reads ""
-    bool asBool(const QString &column) const;       // null reads false
+    qint64 asInt(const QString &column) const;    // null reads 0
+    double asDouble(const QString &column) const; // null reads 0
+    QString asText(const QString &column) const;  // null reads ""
+    bool asBool(const QString &column) const;     // null reads false
     QDate asDate(const QString &column) const;
     QDateTime asDateTime(const QString &column) const;
     QByteArray asBytes(const QString &column) const;
-    QImage asPicture(const QString &column) const;  // null image when empty or unreadable
+    QImage asPicture(const QString &column) const; // null image when empty or unreadable
     QVariant value(const QString &column) const;
 
 protected:

@@ -6,12 +6,27 @@ namespace {
 
 using T = ColumnType;
 
-Column req(const QString &n, T t, int w = 0) { return {n, t, w, true}; }
-Column opt(const QString &n, T t, int w = 0) { return {n, t, w, false}; }
-Column text(const QString &n, int w) { return {n, T::Text, w, false}; }
-Column f32(const QString &n) { return {n, T::Float32, 0, false}; }
+Column req(const QString &n, T t, int w = 0)
+{
+    return {n, t, w, true};
+}
+Column opt(const QString &n, T t, int w = 0)
+{
+    return {n, t, w, false};
+}
+Column text(const QString &n, int w)
+{
+    return {n, T::Text, w, false};
+}
+Column f32(const QString &n)
+{
+    return {n, T::Float32, 0, false};
+}
 
-Index idx(const QString &name, std::initializer_list<IndexColumn> cols) { return {name, cols}; }
+Index idx(const QString &name, std::initializer_list<IndexColumn> cols)
+{
+    return {name, cols};
+}
 
 void addFamily(std::vector<Column> &cols, const QString &pattern, int from, int to, T type, int width = 0)
 {
@@ -22,11 +37,11 @@ void addFamily(std::vector<Column> &cols, const QString &pattern, int from, int 
 std::vector<Column> gymnastColumns()
 {
     std::vector<Column> c = {
-        req("MeetID", T::Int32), req("Num", T::Int16), text("First_Name", 20), text("Last_Name", 25),
-        text("Phonetic", 25), text("Level", 3), opt("Birthday", T::Date), text("Session", 3),
-        opt("Gym", T::Int32), text("Team1", 3), text("Team2", 3), text("Team3", 3),
+        req("MeetID", T::Int32),   req("Num", T::Int16),    text("First_Name", 20),    text("Last_Name", 25),
+        text("Phonetic", 25),      text("Level", 3),        opt("Birthday", T::Date),  text("Session", 3),
+        opt("Gym", T::Int32),      text("Team1", 3),        text("Team2", 3),          text("Team3", 3),
         opt("Scratched", T::Bool), opt("Events", T::Int32), opt("USCitizen", T::Bool), text("Squad", 1),
-        opt("Order", T::Int16), text("Country", 3),
+        opt("Order", T::Int16),    text("Country", 3),
     };
     for (int n = 1; n <= 7; ++n)
         for (int m = 1; m <= 7; ++m)
@@ -53,9 +68,9 @@ std::vector<Column> ageGroupColumns(bool withSession)
     std::vector<Column> c = {req("EventID", T::Int32), req("Level", T::Text, 3), req("MeetID", T::Int32)};
     if (withSession)
         c.push_back(req("Session", T::Text, 3));
-    for (const Column &more : {req("AgeID", T::Int32), text("Name", 10), opt("Low_Age", T::Int16),
-                               opt("High_Age", T::Int16), opt("Start_Date", T::Date), opt("End_Date", T::Date),
-                               opt("Use_Dates", T::Bool)})
+    for (const Column &more :
+         {req("AgeID", T::Int32), text("Name", 10), opt("Low_Age", T::Int16), opt("High_Age", T::Int16),
+          opt("Start_Date", T::Date), opt("End_Date", T::Date), opt("Use_Dates", T::Bool)})
         c.push_back(more);
     return c;
 }
@@ -93,23 +108,39 @@ std::vector<Table> buildTables()
         t.push_back({"Rotations", c, {"RotationID"}, {idx("byEventID", {{"EventID"}})}, {}});
     }
     t.push_back({"Meets",
-                 {req("MeetID", T::Int32), text("Name", 40), text("Facility", 40), text("Address1", 40),
-                  text("Address2", 40), text("City", 20), text("State", 20), text("Zip", 10), text("Phone", 20),
-                  text("Fax", 20), opt("Start_Date", T::Date), opt("End_Date", T::Date), text("Director", 40),
-                  opt("UseAgeDiv", T::Bool), opt("Num_Judges", T::Int16), opt("Def_EventID", T::Int32),
-                  opt("ScoreMethod", T::Int16), opt("InternationalStyle", T::Bool), opt("NCAAMode", T::Bool),
-                  opt("UseDBonus", T::Bool), opt("UseJNBonus", T::Bool), text("SanctionOrg", 6)},
+                 {req("MeetID", T::Int32),
+                  text("Name", 40),
+                  text("Facility", 40),
+                  text("Address1", 40),
+                  text("Address2", 40),
+                  text("City", 20),
+                  text("State", 20),
+                  text("Zip", 10),
+                  text("Phone", 20),
+                  text("Fax", 20),
+                  opt("Start_Date", T::Date),
+                  opt("End_Date", T::Date),
+                  text("Director", 40),
+                  opt("UseAgeDiv", T::Bool),
+                  opt("Num_Judges", T::Int16),
+                  opt("Def_EventID", T::Int32),
+                  opt("ScoreMethod", T::Int16),
+                  opt("InternationalStyle", T::Bool),
+                  opt("NCAAMode", T::Bool),
+                  opt("UseDBonus", T::Bool),
+                  opt("UseJNBonus", T::Bool),
+                  text("SanctionOrg", 6)},
                  {"MeetID"},
                  {idx("byDefEventID", {{"Def_EventID"}})},
                  {{{"Def_EventID"}, "Events", {"EventID"}, false}}});
     t.push_back({"Host", {text("TieBreak", 1), opt("AverageAll", T::Bool), opt("LastMeet", T::Int32)}, {}, {}, {}});
-    t.push_back({"Sessions",
-                 {req("MeetID", T::Int32), req("Session", T::Text, 3), text("Desc", 20), opt("EventID", T::Int32),
-                  opt("RotationID", T::Int32)},
-                 {"MeetID", "Session"},
-                 {idx("byEventID", {{"EventID"}}), idx("byMeetID", {{"MeetID"}}), idx("byRotationID", {{"RotationID"}})},
-                 {{{"EventID"}, "Events", {"EventID"}, false},
-                  {{"RotationID"}, "Rotations", {"RotationID"}, false}}});
+    t.push_back(
+        {"Sessions",
+         {req("MeetID", T::Int32), req("Session", T::Text, 3), text("Desc", 20), opt("EventID", T::Int32),
+          opt("RotationID", T::Int32)},
+         {"MeetID", "Session"},
+         {idx("byEventID", {{"EventID"}}), idx("byMeetID", {{"MeetID"}}), idx("byRotationID", {{"RotationID"}})},
+         {{{"EventID"}, "Events", {"EventID"}, false}, {{"RotationID"}, "Rotations", {"RotationID"}, false}}});
     t.push_back({"Gyms",
                  {req("GymID", T::Int32), text("Official Name", 40), text("Short Name", 20)},
                  {"GymID"},
@@ -146,18 +177,18 @@ std::vector<Table> buildTables()
                  {"EventID", "Level", "MeetID", "Session", "AgeID"},
                  {idx("byEventLevelLow", {{"EventID"}, {"Level", true}, {"Low_Age"}})},
                  {}});
-    t.push_back({"AgeDate",
-                 {req("EventID", T::Int32), req("Level", T::Text, 3), req("MeetID", T::Int32), opt("Age_Date", T::Date)},
-                 {"EventID", "Level", "MeetID"},
-                 {},
-                 {}});
+    t.push_back(
+        {"AgeDate",
+         {req("EventID", T::Int32), req("Level", T::Text, 3), req("MeetID", T::Int32), opt("Age_Date", T::Date)},
+         {"EventID", "Level", "MeetID"},
+         {},
+         {}});
     {
         std::vector<Column> c = {req("EventID", T::Int32), req("Level", T::Text, 3), text("LevelSort", 9)};
         for (int n = 1; n <= 6; ++n)
             for (const char *p : {"Base%1", "Factor%1", "Curve%1", "Min%1", "Max%1"})
                 c.push_back(f32(QString::fromLatin1(p).arg(n)));
-        t.push_back({"DBonus", c, {}, bonusIndexes(),
-                     {{{"EventID", "Level"}, "Levels", {"EventID", "Level"}, false}}});
+        t.push_back({"DBonus", c, {}, bonusIndexes(), {{{"EventID", "Level"}, "Levels", {"EventID", "Level"}, false}}});
     }
     {
         std::vector<Column> c = {req("EventID", T::Int32), req("Level", T::Text, 3), text("LevelSort", 9)};
@@ -169,19 +200,21 @@ std::vector<Table> buildTables()
             for (int m = 1; m <= 4; ++m)
                 c.push_back(f32(QStringLiteral("E%1D%2").arg(n).arg(m)));
         }
-        t.push_back({"JNBonus", c, {}, bonusIndexes(),
-                     {{{"EventID", "Level"}, "Levels", {"EventID", "Level"}, false}}});
+        t.push_back(
+            {"JNBonus", c, {}, bonusIndexes(), {{{"EventID", "Level"}, "Levels", {"EventID", "Level"}, false}}});
     }
     t.push_back({"ScoreApps", {req("AppID", T::AutoInc), text("AppName", 25)}, {"AppID"}, {}, {}});
     {
-        std::vector<Column> c = {req("DataID", T::AutoInc), req("MeetID", T::Int32), req("EventID", T::Int32),
-                                 req("Event", T::Int16), req("Session", T::Text, 3), req("DT", T::DateTime),
-                                 opt("Num", T::Int16), text("Level", 3), f32("Score"), opt("Changed", T::Bool),
-                                 text("FName", 20), text("LName", 25)};
+        std::vector<Column> c = {req("DataID", T::AutoInc), req("MeetID", T::Int32),    req("EventID", T::Int32),
+                                 req("Event", T::Int16),    req("Session", T::Text, 3), req("DT", T::DateTime),
+                                 opt("Num", T::Int16),      text("Level", 3),           f32("Score"),
+                                 opt("Changed", T::Bool),   text("FName", 20),          text("LName", 25)};
         addFamily(c, QStringLiteral("Judge%1"), 1, 7, T::Float32);
         for (const char *n : {"Adjust", "Start", "BScore", "DBonus", "EBonus", "Stick"})
             c.push_back(f32(QString::fromLatin1(n)));
-        t.push_back({"ScoreQueue", c, {"DataID"},
+        t.push_back({"ScoreQueue",
+                     c,
+                     {"DataID"},
                      {idx("byMeetGroupEventSess", {{"MeetID"}, {"EventID"}, {"Event"}, {"Session", true}, {"DT"}}),
                       idx("byDT", {{"DT"}})},
                      {{{"MeetID"}, "Meets", {"MeetID"}, true}}});
@@ -199,18 +232,29 @@ QString sqlType(const Column &c, Engine e)
 {
     const bool pg = e == Engine::Postgres;
     switch (c.type) {
-    case T::Int32: return pg ? "integer" : "INTEGER";
+    case T::Int32:
+        return pg ? "integer" : "INTEGER";
     case T::Int16:
-    case T::Int8: return pg ? "smallint" : "INTEGER";
-    case T::UInt32: return pg ? "bigint" : "INTEGER";
-    case T::AutoInc: return pg ? "integer generated by default as identity" : "INTEGER";
-    case T::Text: return pg ? QStringLiteral("varchar(%1)").arg(c.width) : QStringLiteral("TEXT");
-    case T::Float32: return pg ? "real" : "REAL";
-    case T::Bool: return pg ? "boolean" : "INTEGER";
-    case T::Date: return pg ? "date" : "TEXT";
-    case T::Time: return pg ? "time" : "TEXT";
-    case T::DateTime: return pg ? "timestamp(3)" : "TEXT";
-    case T::Blob: return pg ? "bytea" : "BLOB";
+    case T::Int8:
+        return pg ? "smallint" : "INTEGER";
+    case T::UInt32:
+        return pg ? "bigint" : "INTEGER";
+    case T::AutoInc:
+        return pg ? "integer generated by default as identity" : "INTEGER";
+    case T::Text:
+        return pg ? QStringLiteral("varchar(%1)").arg(c.width) : QStringLiteral("TEXT");
+    case T::Float32:
+        return pg ? "real" : "REAL";
+    case T::Bool:
+        return pg ? "boolean" : "INTEGER";
+    case T::Date:
+        return pg ? "date" : "TEXT";
+    case T::Time:
+        return pg ? "time" : "TEXT";
+    case T::DateTime:
+        return pg ? "timestamp(3)" : "TEXT";
+    case T::Blob:
+        return pg ? "bytea" : "BLOB";
     }
     return {};
 }
@@ -261,8 +305,8 @@ QStringList Schema::createStatements(const Table &t, Engine e)
 {
     const bool pg = e == Engine::Postgres;
     // SQLite only auto-assigns through an INTEGER PRIMARY KEY written on the column.
-    const bool inlineKey = !pg && t.primaryKey.size() == 1 && t.column(t.primaryKey.first())
-                           && t.column(t.primaryKey.first())->type == T::AutoInc;
+    const bool inlineKey = !pg && t.primaryKey.size() == 1 && t.column(t.primaryKey.first()) &&
+                           t.column(t.primaryKey.first())->type == T::AutoInc;
     QStringList defs;
     for (const Column &c : t.columns) {
         QString d = quotedName(c.name, e) + QLatin1Char(' ') + sqlType(c, e);
@@ -292,11 +336,14 @@ QStringList Schema::createStatements(const Table &t, Engine e)
         QStringList cols;
         for (const IndexColumn &c : i.columns) {
             const QString q = quotedName(c.name, e);
-            cols << (!c.caseInsensitive ? q : pg ? QStringLiteral("lower(%1)").arg(q) : q + QLatin1String(" COLLATE NOCASE"));
+            cols << (!c.caseInsensitive ? q
+                     : pg               ? QStringLiteral("lower(%1)").arg(q)
+                                        : q + QLatin1String(" COLLATE NOCASE"));
         }
         // Index names are per schema on PostgreSQL, so they carry the table's name.
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(quotedName(t.name + QLatin1Char('_') + i.name, e), quotedName(t.name, e), cols.join(QLatin1String(", ")));
+                   .arg(quotedName(t.name + QLatin1Char('_') + i.name, e), quotedName(t.name, e),
+                        cols.join(QLatin1String(", ")));
     }
     return out;
 }

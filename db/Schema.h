@@ -20,8 +20,8 @@ struct Column
 {
     QString name;
     ColumnType type = ColumnType::Int32;
-    int width = 0;          // Text only: at most this many characters
-    bool required = false;  // NOT NULL
+    int width = 0;         // Text only: at most this many characters
+    bool required = false; // NOT NULL
 };
 
 struct IndexColumn

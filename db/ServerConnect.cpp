@@ -10,8 +10,7 @@ namespace sv::db {
 ServerSession::ServerSession(Address address, OpenOptions options)
     : m_address(std::move(address))
     , m_options(options)
-{
-}
+{}
 
 ServerSession::~ServerSession() = default;
 
@@ -21,8 +20,9 @@ std::unique_ptr<ServerSession> ServerSession::reach(const QString &text, const O
     if (s->m_address.engine == Engine::Sqlite) {
         const QFileInfo file(s->m_address.path);
         if (!file.absoluteDir().exists())
-            throw DbError(ErrorCode::CannotConnect,
-                          QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(file.absolutePath())));
+            throw DbError(
+                ErrorCode::CannotConnect,
+                QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(file.absolutePath())));
         return s;
     }
     // One short login to the meet database itself: a server may admit the

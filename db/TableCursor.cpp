@@ -133,8 +133,8 @@ void TableCursor::load()
         } else {
             for (int i = 0; i < m_detailColumns.size(); ++i) {
                 const QString p = QStringLiteral("m%1").arg(i);
-                lines << QStringLiteral("%1 \"%2\" = :%3").arg(i == 0 ? QStringLiteral("where") : QStringLiteral("and"),
-                                                              m_detailColumns[i], p);
+                lines << QStringLiteral("%1 \"%2\" = :%3")
+                             .arg(i == 0 ? QStringLiteral("where") : QStringLiteral("and"), m_detailColumns[i], p);
                 params.insert(p, m_master->value(m_masterColumns[i]));
             }
         }
@@ -181,8 +181,7 @@ public:
     SingleRow(const ResultSet &rs, const QVariantList &row)
         : m_rs(rs)
         , m_row(row)
-    {
-    }
+    {}
 
 protected:
     const ResultSet &resultSet() const override { return m_rs; }

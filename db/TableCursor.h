@@ -21,8 +21,7 @@ class TableCursor : public QObject, public RowReader
 
 public:
     // keyOrder is a column list, "MeetID;Session"; empty means stored order.
-    TableCursor(Connection &connection, const QString &table, const QString &keyOrder = {},
-                QObject *parent = nullptr);
+    TableCursor(Connection &connection, const QString &table, const QString &keyOrder = {}, QObject *parent = nullptr);
 
     QString tableName() const { return m_table; }
     QStringList keyColumns() const { return m_keys; }

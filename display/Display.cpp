@@ -150,8 +150,8 @@ void TfrmDisplay::PlaceOnMonitor(const QRect &monitor, bool windowed)
     if (windowed) {
         setWindowFlags(Qt::Window);
         const QSize half = monitor.size() / 2;
-        setGeometry(QRect(monitor.topLeft() + QPoint((monitor.width() - half.width()) / 2,
-                                                     (monitor.height() - half.height()) / 2),
+        setGeometry(QRect(monitor.topLeft() +
+                              QPoint((monitor.width() - half.width()) / 2, (monitor.height() - half.height()) / 2),
                           half));
         setWindowTitle(QStringLiteral("Skyvane Display %1").arg(DisplayNumber));
     } else {
@@ -651,7 +651,8 @@ void TfrmDisplay::showClock()
     const QDate today = m_clock.wallNow().date();
     const bool analog = m_host.AnalogChosen();
     if (analog) {
-        lblDOW->setText(dateLocale().toString(today, m_shortDateNames ? QStringLiteral("ddd") : QStringLiteral("dddd")));
+        lblDOW->setText(
+            dateLocale().toString(today, m_shortDateNames ? QStringLiteral("ddd") : QStringLiteral("dddd")));
         lblMonth->setText(
             dateLocale().toString(today, m_shortDateNames ? QStringLiteral("MMM") : QStringLiteral("MMMM")));
         lblDay->setText(QString::number(today.day()));
@@ -796,7 +797,8 @@ void TfrmDisplay::LayoutClockAndCountdown()
     lblMessage->setFont(displayFont(tahoma, m, false));
     lblTimeRemain->setGeometry(0, H - H / 2, W, H / 2);
     // The wait before a start time shows hours too.
-    lblTimeRemain->setFont(displayFont(tahoma, fitInto(tahoma, false, m + 80, QStringLiteral("99:99:99"), {W, H / 2}), false));
+    lblTimeRemain->setFont(
+        displayFont(tahoma, fitInto(tahoma, false, m + 80, QStringLiteral("99:99:99"), {W, H / 2}), false));
 
     // 4. Day of week and month.
     int d = fitSize(narrow, true, QStringLiteral("Wednesday"), labelWidth, 200, 80);
@@ -804,8 +806,8 @@ void TfrmDisplay::LayoutClockAndCountdown()
     auto dateNamesFit = [&](int px) {
         const QFont f = displayFont(narrow, px, true);
         const QRect line(0, 0, labelWidth, textHeight(f, QStringLiteral("Ay")));
-        return 2 * line.height() + 16 <= H / 2
-            && fitsLabel({QString(), line, f, QStringLiteral("Wednesday"), Qt::AlignCenter, false});
+        return 2 * line.height() + 16 <= H / 2 &&
+               fitsLabel({QString(), line, f, QStringLiteral("Wednesday"), Qt::AlignCenter, false});
     };
     while (d > 1 && !dateNamesFit(d))
         --d;

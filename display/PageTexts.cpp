@@ -20,8 +20,8 @@ std::vector<ShownText> visibleTexts(const QWidget *page)
             if (label->text().isEmpty())
                 continue;
             const QRect contents = label->contentsRect().translated(rect.topLeft());
-            out.push_back({label->objectName(), contents, label->font(), label->text(), label->alignment(),
-                           label->wordWrap()});
+            out.push_back(
+                {label->objectName(), contents, label->font(), label->text(), label->alignment(), label->wordWrap()});
         } else if (const auto *clock = qobject_cast<const TdxfClock *>(w)) {
             if (clock->style() == TdxfClock::Style::Text)
                 out.push_back({clock->objectName(), rect, clock->textFont(), clock->text(), Qt::AlignCenter, false});

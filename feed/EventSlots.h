@@ -11,8 +11,8 @@
 
 namespace sv::feed {
 
-inline constexpr int kMaxEvents = 6;   // apparatus numbers 1 ... 6 of an event group
-inline constexpr int kGroupCount = 2;  // session group 1 (primary) and 2 (dual-session)
+inline constexpr int kMaxEvents = 6;  // apparatus numbers 1 ... 6 of an event group
+inline constexpr int kGroupCount = 2; // session group 1 (primary) and 2 (dual-session)
 
 // The score columns of a ScoreQueue row.
 struct QueueScore

@@ -16,8 +16,7 @@ bool onRow(const TableCursor *t)
 // Every row of `cursor` as (text column, key column). keepCurrent: the cursor
 // goes back to the row it was on when that row is still there; otherwise it
 // stands on the first row, as the selectors and the feed expect.
-QList<LookupRow> lookupRows(TableCursor &cursor, const QString &textColumn, const QString &keyColumn,
-                            bool keepCurrent)
+QList<LookupRow> lookupRows(TableCursor &cursor, const QString &textColumn, const QString &keyColumn, bool keepCurrent)
 {
     const QVariant current = keepCurrent && !cursor.eof() ? cursor.value(keyColumn) : QVariant();
     QList<LookupRow> rows;
@@ -74,8 +73,8 @@ bool MeetModel::isOpen() const
 
 void MeetModel::refresh()
 {
-    for (TableCursor *t : {m_meets.get(), m_sessions.get(), m_eventDisp1.get(), m_eventDisp2.get(), m_dbonus.get(),
-                           m_jnbonus.get()})
+    for (TableCursor *t :
+         {m_meets.get(), m_sessions.get(), m_eventDisp1.get(), m_eventDisp2.get(), m_dbonus.get(), m_jnbonus.get()})
         t->refresh();
     eventGroupChanged(1);
     eventGroupChanged(2);

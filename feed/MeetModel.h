@@ -21,7 +21,7 @@
 namespace sv::db {
 class Connection;
 class TableCursor;
-}
+} // namespace sv::db
 
 namespace sv::feed {
 

@@ -21,15 +21,17 @@ namespace sv::feed {
 class MeetQueries
 {
 public:
-    explicit MeetQueries(const sv::db::TableCursor *meets = nullptr) : m_meets(meets) {}
+    explicit MeetQueries(const sv::db::TableCursor *meets = nullptr)
+        : m_meets(meets)
+    {}
     void setMeets(const sv::db::TableCursor *meets) { m_meets = meets; }
 
-    int meetId() const;                 // MeetID; 0
-    bool MeetUsesScoreMethod1() const;  // ScoreMethod = 1; false
-    bool MeetUsesScoreMethod2() const;  // ScoreMethod = 2; false
-    int MeetNumJudges() const;          // Num_Judges; -1
-    bool MeetUsesDBonus() const;        // UseDBonus; false
-    bool MeetUsesJNBonus() const;       // UseJNBonus; false
+    int meetId() const;                // MeetID; 0
+    bool MeetUsesScoreMethod1() const; // ScoreMethod = 1; false
+    bool MeetUsesScoreMethod2() const; // ScoreMethod = 2; false
+    int MeetNumJudges() const;         // Num_Judges; -1
+    bool MeetUsesDBonus() const;       // UseDBonus; false
+    bool MeetUsesJNBonus() const;      // UseJNBonus; false
 
 private:
     bool hasMeet() const;

@@ -14,8 +14,7 @@ namespace sv::feed {
 
 ScoreCycle::ScoreCycle(const sv::Clock &clock)
     : m_clock(clock)
-{
-}
+{}
 
 ScoreCycleResult ScoreCycle::step(sv::db::Connection *db, const CycleChoices &choices, FeedStatus *status)
 {

@@ -56,8 +56,8 @@ namespace sv::feed {
 // What the panel needs of session group g's event group (EventDisp1 / 2).
 struct EventGroupData
 {
-    int twoScore = 0;           // TwoScore
-    double highScoreLimit = 0;  // HighScoreLimit
+    int twoScore = 0;                  // TwoScore
+    double highScoreLimit = 0;         // HighScoreLimit
     std::array<QString, 6> shortNames; // Ev1Short ... Ev6Short
     std::array<QImage, 6> icons;       // Event1Icon ... Event6Icon; null when empty
 };
@@ -66,9 +66,9 @@ struct EventGroupData
 struct CycleChoices
 {
     OperatorSelection selection;
-    std::array<int, kMaxEvents> evMonitor{}; // display number of event n at [n - 1] (Ev<n>Monitor)
-    qint64 interval = 60;                    // Interval, seconds
-    qint64 intervalMax = 300;                // IntervalMax, seconds
+    std::array<int, kMaxEvents> evMonitor{};             // display number of event n at [n - 1] (Ev<n>Monitor)
+    qint64 interval = 60;                                // Interval, seconds
+    qint64 intervalMax = 300;                            // IntervalMax, seconds
     std::array<EventGroupData, kGroupCount> eventGroups; // session group g at [g - 1]
 };
 
@@ -87,8 +87,8 @@ struct ScoreCycleResult
     int event = -1;
     int group = -1;
     qint64 dataId = 0;
-    QString session;      // the queue row's Session
-    int num = 0;          // the queue row's Num
+    QString session; // the queue row's Session
+    int num = 0;     // the queue row's Num
     EventGroupData eventGroup;
     sv::scoring::GymnastRow gymnast;
     sv::scoring::LevelRow level;

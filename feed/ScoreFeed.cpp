@@ -10,8 +10,7 @@
 
 namespace sv::feed {
 
-ScoreFeed::ScoreFeed(sv::db::Connection &connection, FeedSelection &selection, const sv::Clock &clock,
-                     QObject *parent)
+ScoreFeed::ScoreFeed(sv::db::Connection &connection, FeedSelection &selection, const sv::Clock &clock, QObject *parent)
     : QObject(parent)
     , m_db(&connection)
     , m_selection(selection)

@@ -36,8 +36,7 @@ QStringList selectionLines(int meetId, int eventId, int eventNumber, const Sessi
 // the feed and the per-display pollers both build their statement here.
 QStringList SelectionQuery(const OperatorSelection &selection, int g, int n,
                            SelectionForm form = SelectionForm::NotExists);
-QStringList SelectionQuery(const FeedSelection &selection, int g, int n,
-                           SelectionForm form = SelectionForm::NotExists);
+QStringList SelectionQuery(const FeedSelection &selection, int g, int n, SelectionForm form = SelectionForm::NotExists);
 
 // Marks a queue row consumed by us: :a our consumer number, :d its DataID.
 inline constexpr char kConsumptionSql[] = "insert into QueueDone (AppID, DataID) values (:a, :d);";

@@ -16,13 +16,13 @@ namespace sv::scoring {
 struct GymnastRow
 {
     bool exists = false;
-    QString num;       // Num as text
-    QString firstName; // First_Name
-    QString lastName;  // Last_Name
-    QString country;   // Country
-    QString level;     // Level
-    int gym = 0;       // Gym (a GymID)
-    int events = 0;    // Events (the competitor's event group, an EventID)
+    QString num;                           // Num as text
+    QString firstName;                     // First_Name
+    QString lastName;                      // Last_Name
+    QString country;                       // Country
+    QString level;                         // Level
+    int gym = 0;                           // Gym (a GymID)
+    int events = 0;                        // Events (the competitor's event group, an EventID)
     std::array<AttemptValues, 7> attempts; // attempt k at [k - 1]; 7 = second vault
 
     const AttemptValues &attempt(int k) const { return attempts.at(std::size_t(k - 1)); }

@@ -41,9 +41,9 @@ struct AttemptValues
 struct ScoringRules
 {
     ScoreMethod method = ScoreMethod::Other;
-    int numJudges = 0;          // MeetNumJudges; marks beyond it are not counted
-    bool averageAll = false;    // the host's AverageAll
-    double highScoreLimit = 0;  // the event group's HighScoreLimit (ScoreMethod 2)
+    int numJudges = 0;         // MeetNumJudges; marks beyond it are not counted
+    bool averageAll = false;   // the host's AverageAll
+    double highScoreLimit = 0; // the event group's HighScoreLimit (ScoreMethod 2)
 };
 
 // The judges counted: MeetNumJudges held within 0 ... 7 (there are 7 mark

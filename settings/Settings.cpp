@@ -13,9 +13,9 @@ constexpr int kMaxServers = 999;
 } // namespace
 
 Settings::Settings(const QString &folder, const QLocale &locale)
-    : m_skyvane(SettingsKey::Skyvane, folder, locale), m_tallyra(SettingsKey::Tallyra, folder, locale)
-{
-}
+    : m_skyvane(SettingsKey::Skyvane, folder, locale)
+    , m_tallyra(SettingsKey::Tallyra, folder, locale)
+{}
 
 void Settings::createKeys()
 {
@@ -64,10 +64,8 @@ QList<ServerEntry> Settings::readServers() const
     QList<ServerEntry> servers;
     servers.reserve(count);
     for (int n = 1; n <= count; ++n) {
-        servers.append(ServerEntry{read(setting::serverName(n)).trimmed(),
-                                   read(setting::serverIp(n)).trimmed(),
-                                   read(setting::serverHost(n)).trimmed(),
-                                   read(setting::serverLocation(n)).trimmed()});
+        servers.append(ServerEntry{read(setting::serverName(n)).trimmed(), read(setting::serverIp(n)).trimmed(),
+                                   read(setting::serverHost(n)).trimmed(), read(setting::serverLocation(n)).trimmed()});
     }
     return servers;
 }

@@ -44,7 +44,9 @@ QString settingsPath(const QString &section, const QString &name)
 } // namespace
 
 SettingsStore::SettingsStore(SettingsKey key, const QString &folder, const QLocale &locale)
-    : m_key(key), m_folder(folder), m_locale(locale)
+    : m_key(key)
+    , m_folder(folder)
+    , m_locale(locale)
 {
     // Group separators would let "13,000" read as thirteen thousand where the
     // separator is a point; a bound must convert whole or fall back to its
@@ -75,8 +77,8 @@ void SettingsStore::create()
     if (m_folder.isEmpty()) {
         HKEY handle = nullptr;
         const std::wstring path = keyPath(m_key).toStdWString();
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr)
-            != ERROR_SUCCESS)
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) !=
+            ERROR_SUCCESS)
             throw SettingsError(QStringLiteral("Cannot create the settings key %1").arg(keyPath(m_key)).toStdString());
         RegCloseKey(handle);
         return;
@@ -87,22 +89,19 @@ void SettingsStore::create()
         return;
     QFile file(path);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw SettingsError(QStringLiteral("Cannot create the settings file %1")
-                                .arg(QDir::toNativeSeparators(path))
-                                .toStdString());
+        throw SettingsError(
+            QStringLiteral("Cannot create the settings file %1").arg(QDir::toNativeSeparators(path)).toStdString());
 }
 
 std::unique_ptr<QSettings> SettingsStore::makeSettings() const
 {
     if (!m_folder.isEmpty())
-        return std::make_unique<QSettings>(QDir(m_folder).filePath(fileName(m_key)),
-                                           QSettings::IniFormat);
+        return std::make_unique<QSettings>(QDir(m_folder).filePath(fileName(m_key)), QSettings::IniFormat);
 #ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + keyPath(m_key),
-                                       QSettings::NativeFormat);
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + keyPath(m_key), QSettings::NativeFormat);
 #else
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QLatin1StringView(kMaker), productName(m_key));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QLatin1StringView(kMaker),
+                                       productName(m_key));
 #endif
 }
 
@@ -139,9 +138,8 @@ void SettingsStore::flush()
     const QSettings::Status status = settings.status();
     dropAfterError();
     if (status == QSettings::AccessError)
-        throw SettingsError(QStringLiteral("Cannot write the settings to %1")
-                                .arg(QDir::toNativeSeparators(location()))
-                                .toStdString());
+        throw SettingsError(
+            QStringLiteral("Cannot write the settings to %1").arg(QDir::toNativeSeparators(location())).toStdString());
 }
 
 std::optional<QString> SettingsStore::rawText(const QString &section, const QString &name) const
@@ -209,14 +207,12 @@ bool SettingsStore::readBool(const QString &section, const QString &name, bool d
     return readInt(section, name, defaultValue ? 1 : 0) != 0;
 }
 
-QString SettingsStore::readText(const QString &section, const QString &name,
-                                const QString &defaultValue) const
+QString SettingsStore::readText(const QString &section, const QString &name, const QString &defaultValue) const
 {
     return rawText(section, name).value_or(defaultValue);
 }
 
-BgrColor SettingsStore::readColor(const QString &section, const QString &name,
-                                  BgrColor defaultValue) const
+BgrColor SettingsStore::readColor(const QString &section, const QString &name, BgrColor defaultValue) const
 {
     const auto text = rawText(section, name);
     if (!text)
@@ -225,14 +221,12 @@ BgrColor SettingsStore::readColor(const QString &section, const QString &name,
     // high bit set and the unsigned form; anything wider is not a colour.
     bool ok = false;
     const qint64 value = text->trimmed().toLongLong(&ok, 10);
-    if (!ok || value < std::numeric_limits<qint32>::min()
-        || value > qint64(std::numeric_limits<quint32>::max()))
+    if (!ok || value < std::numeric_limits<qint32>::min() || value > qint64(std::numeric_limits<quint32>::max()))
         return defaultValue;
     return BgrColor{quint32(value)};
 }
 
-double SettingsStore::readDecimal(const QString &section, const QString &name,
-                                  double defaultValue) const
+double SettingsStore::readDecimal(const QString &section, const QString &name, double defaultValue) const
 {
     const auto text = rawText(section, name);
     return text ? parseDecimal(*text).value_or(defaultValue) : defaultValue;

@@ -64,8 +64,7 @@ class SettingsStore
 {
 public:
     // The locale only supplies the decimal separator (the system's, normally).
-    explicit SettingsStore(SettingsKey key, const QString &folder = {},
-                           const QLocale &locale = QLocale::system());
+    explicit SettingsStore(SettingsKey key, const QString &folder = {}, const QLocale &locale = QLocale::system());
     ~SettingsStore();
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
@@ -89,8 +88,7 @@ public:
     int readInt(const QString &section, const QString &name, int defaultValue) const;
     // Read as an integer with default 1 or 0: any non-zero integer is true.
     bool readBool(const QString &section, const QString &name, bool defaultValue) const;
-    QString readText(const QString &section, const QString &name,
-                     const QString &defaultValue = {}) const;
+    QString readText(const QString &section, const QString &name, const QString &defaultValue = {}) const;
     BgrColor readColor(const QString &section, const QString &name, BgrColor defaultValue) const;
     double readDecimal(const QString &section, const QString &name, double defaultValue) const;
     // An invalid QDate when the value is absent, empty or not a date.

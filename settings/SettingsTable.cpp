@@ -6,19 +6,17 @@ namespace sv {
 
 namespace {
 
-constexpr std::array<double, setting::kRangeCount> kRangeDefaults = {14.8, 14.0, 13.0,
-                                                                     11.5, 10.0, 1.0};
+constexpr std::array<double, setting::kRangeCount> kRangeDefaults = {14.8, 14.0, 13.0, 11.5, 10.0, 1.0};
 // Event 4 (the vault, in the usual order) scores higher.
-constexpr std::array<double, setting::kRangeCount> kRangeDefaultsEvent4 = {15.0, 14.3, 13.6,
-                                                                           12.9, 11.0, 1.0};
-constexpr std::array<BgrColor, setting::kRangeCount> kColorDefaults = {
-    bgr::Blue, bgr::Red, bgr::White, bgr::Yellow, bgr::Lime, bgr::Purple};
+constexpr std::array<double, setting::kRangeCount> kRangeDefaultsEvent4 = {15.0, 14.3, 13.6, 12.9, 11.0, 1.0};
+constexpr std::array<BgrColor, setting::kRangeCount> kColorDefaults = {bgr::Blue,   bgr::Red,  bgr::White,
+                                                                       bgr::Yellow, bgr::Lime, bgr::Purple};
 
 void checkIndex(const char *what, int value, int last)
 {
     if (value < 1 || value > last)
-        throw std::out_of_range(std::string(what) + " " + std::to_string(value) + " is not 1 ... "
-                                + std::to_string(last));
+        throw std::out_of_range(std::string(what) + " " + std::to_string(value) + " is not 1 ... " +
+                                std::to_string(last));
 }
 
 QString colorModeSection(int event)
@@ -47,8 +45,7 @@ Setting<double> colorModeRange(int event, int range)
     const QString section = colorModeSection(event);
     checkIndex("range", range, kRangeCount);
     const auto &defaults = event == 4 ? kRangeDefaultsEvent4 : kRangeDefaults;
-    return Setting<double>{SettingsKey::Skyvane, section, QStringLiteral("Range%1").arg(range),
-                           defaults[range - 1]};
+    return Setting<double>{SettingsKey::Skyvane, section, QStringLiteral("Range%1").arg(range), defaults[range - 1]};
 }
 
 Setting<BgrColor> colorModeColor(int event, int range)
@@ -66,10 +63,22 @@ QString serverSection(int n)
     return ServersSection + QStringLiteral("\\Server%1").arg(n);
 }
 
-Setting<QString> serverName(int n) { return serverValue(n, "Name"); }
-Setting<QString> serverIp(int n) { return serverValue(n, "IP"); }
-Setting<QString> serverHost(int n) { return serverValue(n, "Host"); }
-Setting<QString> serverLocation(int n) { return serverValue(n, "Location"); }
+Setting<QString> serverName(int n)
+{
+    return serverValue(n, "Name");
+}
+Setting<QString> serverIp(int n)
+{
+    return serverValue(n, "IP");
+}
+Setting<QString> serverHost(int n)
+{
+    return serverValue(n, "Host");
+}
+Setting<QString> serverLocation(int n)
+{
+    return serverValue(n, "Location");
+}
 
 } // namespace setting
 

@@ -79,9 +79,9 @@ using detail::tallyra;
 // Display style and timing (setup dialog).
 inline const Setting<bool> DisplayAll = option(u"DisplayAll"_s, true);
 inline const Setting<bool> UsePrimary = option(u"UsePrimary"_s, false);
-inline const Setting<int> Interval = option(u"Interval"_s, 60);       // seconds
+inline const Setting<int> Interval = option(u"Interval"_s, 60);        // seconds
 inline const Setting<int> IntervalMax = option(u"IntervalMax"_s, 300); // seconds
-inline const Setting<int> CycleRate = option(u"CycleRate"_s, 20);     // seconds
+inline const Setting<int> CycleRate = option(u"CycleRate"_s, 20);      // seconds
 inline const Setting<bool> OpenScoring = option(u"OpenScoring"_s, false);
 inline const Setting<bool> UseEventIcon = option(u"UseEventIcon"_s, false);
 // 0 "First Last", 1 "Last, First", 2 "F Last", 3 "Last". The displays fall
@@ -113,8 +113,7 @@ inline const Setting<bool> Animate = option(u"Animate"_s, true);
 // Countdown window.
 inline const Setting<QString> StartMessage = option(u"StartMessage"_s, u"Time will start in"_s);
 inline const Setting<QString> TimerMessage = option(u"TimerMessage"_s, u"Time Remaining"_s);
-inline const Setting<QString> RestartMessage =
-    option(u"RestartMessage"_s, u"Please go to your next event"_s);
+inline const Setting<QString> RestartMessage = option(u"RestartMessage"_s, u"Please go to your next event"_s);
 inline const Setting<bool> Chime = option(u"Chime"_s, true);
 inline const Setting<int> TimerMin = option(u"TimerMin"_s, 1);
 inline const Setting<int> TimerSec = option(u"TimerSec"_s, 0);
@@ -138,8 +137,7 @@ inline const Setting<QString> UpdateFolderAddress =
 // A server gone silent (cable pulled, switch dead) counts as a lost
 // connection within about 15 s; seconds each, 0 leaves the system's value.
 inline const Setting<int> ServerKeepAliveIdle = option(u"ServerKeepAliveIdle"_s, sv::db::kKeepAliveIdleSec);
-inline const Setting<int> ServerKeepAliveInterval =
-    option(u"ServerKeepAliveInterval"_s, sv::db::kKeepAliveIntervalSec);
+inline const Setting<int> ServerKeepAliveInterval = option(u"ServerKeepAliveInterval"_s, sv::db::kKeepAliveIntervalSec);
 inline const Setting<int> ServerKeepAliveCount = option(u"ServerKeepAliveCount"_s, sv::db::kKeepAliveCount);
 inline const Setting<int> ServerUserTimeout = option(u"ServerUserTimeout"_s, sv::db::kUserTimeoutSec);
 // The copy started after a lost connection retries quietly this long
@@ -163,8 +161,7 @@ Setting<BgrColor> colorModeColor(int event, int range);
 
 // ---- Tallyra key -----------------------------------------------------------
 // Name of the known server in use; a value of the key itself.
-inline const Setting<QString> TallyraServerName =
-    tallyra(QString(), u"TallyraServerName"_s, QString());
+inline const Setting<QString> TallyraServerName = tallyra(QString(), u"TallyraServerName"_s, QString());
 
 // Section "Servers": the known servers, Server1 ... Server<NumServers>.
 inline const Setting<int> NumServers = tallyra(ServersSection, u"NumServers"_s, 0);
@@ -177,8 +174,7 @@ Setting<QString> serverLocation(int n);
 QString serverSection(int n);
 
 // Section "Custom": team-score options of the results window.
-inline const Setting<int> TeamScoresCount =
-    tallyra(CustomSection, u"TeamScoresCount"_s, 0); // 0 = all
+inline const Setting<int> TeamScoresCount = tallyra(CustomSection, u"TeamScoresCount"_s, 0); // 0 = all
 inline const Setting<int> TeamScoresAA = tallyra(CustomSection, u"TeamScoresAA"_s, 0);
 // 0 by Gym, 1 by ID, 2 by AA.
 inline const Setting<int> TeamDesignate = tallyra(CustomSection, u"TeamDesignate"_s, 0);

@@ -29,9 +29,9 @@ inline constexpr double kHighestScore = 99.999;
 struct ScoreFieldCheck
 {
     bool accepted = false;
-    double value = 0;  // rounded to three decimals
-    QString text;      // accepted: the value formatted "#0.000"
-    QString message;   // refused: what the operator is told
+    double value = 0; // rounded to three decimals
+    QString text;     // accepted: the value formatted "#0.000"
+    QString message;  // refused: what the operator is told
 };
 
 // The field's text on leaving it. Without a point the number is read by its

@@ -37,7 +37,7 @@ inline constexpr int kSkyvaneAppId = 2;
 
 struct CreateSummary
 {
-    QString version;      // "5.14.1.0"
+    QString version; // "5.14.1.0"
     int meets = 0;
     int eventGroups = 0;
     int sessions = 0;
@@ -75,8 +75,8 @@ QByteArray apparatusIconPng(Apparatus apparatus, int sizePx = 64);
 struct QueueScore
 {
     int meetId = 0;
-    int eventId = 0;   // event group
-    int event = 0;     // apparatus number 1..6 in the group
+    int eventId = 0; // event group
+    int event = 0;   // apparatus number 1..6 in the group
     QString session;
     int num = 0;
     QString level;
@@ -84,8 +84,8 @@ struct QueueScore
     QString lastName;
     double score = 0;
     std::array<std::optional<double>, 7> judges{};
-    double adjust = 0; // neutral deduction, zero or negative
-    double start = 0;  // D score or start value
+    double adjust = 0;            // neutral deduction, zero or negative
+    double start = 0;             // D score or start value
     std::optional<double> bscore; // E score (ScoreMethod 1 meets)
     double dbonus = 0;
     double ebonus = 0;
@@ -139,10 +139,10 @@ private:
 struct LiveOptions
 {
     int meetId = 0;
-    double paceSeconds = 2.0;   // between two scores
-    double forSeconds = 0;      // 0: until the meet is over
+    double paceSeconds = 2.0; // between two scores
+    double forSeconds = 0;    // 0: until the meet is over
     quint32 seed = 1;
-    int maxScores = 0;          // 0: no limit
+    int maxScores = 0;                       // 0: no limit
     const std::atomic<bool> *stop = nullptr; // checked between scores and while waiting
     std::function<void(const PostedScore &)> onPosted;
 };

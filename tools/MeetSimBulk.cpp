@@ -69,8 +69,7 @@ public:
         , m_rng({0xB0u, quint32(rows)})
         , m_firstDay(first.date())
         , m_firstMs(first.time().msecsSinceStartOfDay())
-    {
-    }
+    {}
 
     void make(qint64 i, Row &r)
     {
@@ -87,7 +86,8 @@ public:
         }
         const qint64 t24 = ms % 86'400'000;
         std::snprintf(r.dt, sizeof r.dt, "%04d-%02d-%02d %02d:%02d:%02d.%03d", m_date.year(), m_date.month(),
-                      m_date.day(), int(t24 / 3'600'000), int(t24 / 60'000 % 60), int(t24 / 1000 % 60), int(t24 % 1000));
+                      m_date.day(), int(t24 / 3'600'000), int(t24 / 60'000 % 60), int(t24 / 1000 % 60),
+                      int(t24 % 1000));
 
         r.judges = {};
         r.bscore.reset();
@@ -138,8 +138,9 @@ public:
             m_db = *static_cast<sqlite3 *const *>(h.constData());
         if (!m_db)
             throw DbError(ErrorCode::General, QStringLiteral("No native SQLite handle"));
-        const std::string sql = std::string("insert into ScoreQueue (") + kColumns
-                                + ") values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9, ?10, ?11, ?12, ?13, ?14, 0, ?15, ?16, 0, 0, 0)";
+        const std::string sql =
+            std::string("insert into ScoreQueue (") + kColumns +
+            ") values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9, ?10, ?11, ?12, ?13, ?14, 0, ?15, ?16, 0, 0, 0)";
         if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
             fail(sql.c_str());
     }
@@ -150,7 +151,9 @@ public:
     void add(const Row &r)
     {
         const Target &t = *r.target;
-        auto text = [&](int i, const QByteArray &b) { sqlite3_bind_text(m_stmt, i, b.constData(), int(b.size()), SQLITE_STATIC); };
+        auto text = [&](int i, const QByteArray &b) {
+            sqlite3_bind_text(m_stmt, i, b.constData(), int(b.size()), SQLITE_STATIC);
+        };
         auto real = [&](int i, std::optional<double> v) {
             if (v)
                 sqlite3_bind_double(m_stmt, i, double(float(*v))); // what a 4-byte column holds
@@ -181,7 +184,8 @@ public:
 private:
     [[noreturn]] void fail(const char *what)
     {
-        throw DbError(ErrorCode::Statement, QStringLiteral("%1\n%2").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), QString::fromUtf8(what)),
+        throw DbError(ErrorCode::Statement,
+                      QStringLiteral("%1\n%2").arg(QString::fromUtf8(sqlite3_errmsg(m_db)), QString::fromUtf8(what)),
                       QString::number(sqlite3_errcode(m_db)));
     }
 
@@ -197,17 +201,16 @@ class ServerWriter
 public:
     explicit ServerWriter(Connection &c)
         : m_c(c)
-    {
-    }
+    {}
 
     void add(const Row &r)
     {
         if (m_rows == 0)
-            m_sql = std::string("insert into ScoreQueue (") + kColumns
-                    + ")\nselect g.MeetID, v.column4, v.column5, g.Session, cast(v.column6 as timestamp(3)), g.Num, "
-                      "g.\"Level\", cast(v.column7 as real), FALSE, g.First_Name, g.Last_Name, cast(v.column8 as real), "
-                      "cast(v.column9 as real), cast(v.column10 as real), cast(v.column11 as real), 0, "
-                      "cast(v.column12 as real), cast(v.column13 as real), 0, 0, 0\nfrom (values ";
+            m_sql = std::string("insert into ScoreQueue (") + kColumns +
+                    ")\nselect g.MeetID, v.column4, v.column5, g.Session, cast(v.column6 as timestamp(3)), g.Num, "
+                    "g.\"Level\", cast(v.column7 as real), FALSE, g.First_Name, g.Last_Name, cast(v.column8 as real), "
+                    "cast(v.column9 as real), cast(v.column10 as real), cast(v.column11 as real), 0, "
+                    "cast(v.column12 as real), cast(v.column13 as real), 0, 0, 0\nfrom (values ";
         else
             m_sql += ",\n";
         m_sql += '(';
@@ -273,7 +276,7 @@ private:
     int m_rows = 0;
 };
 
-template<typename Writer>
+template <typename Writer>
 void writeBatch(Writer &writer, RowMaker &maker, qint64 from, qint64 to)
 {
     Row row;
@@ -329,8 +332,9 @@ BulkSummary appendBulkScores(Connection &c, const BulkOptions &options)
         }
     }
     if (targets.empty())
-        throw DbError(ErrorCode::General,
-                      QStringLiteral("The meet database has no session with competitors; build one with 'meetsim create' first"));
+        throw DbError(
+            ErrorCode::General,
+            QStringLiteral("The meet database has no session with competitors; build one with 'meetsim create' first"));
 
     const qint64 consumedTotal = std::llround(double(options.rows) * options.consumedFraction);
     if (consumedTotal > 0)

@@ -19,22 +19,23 @@ using sv::db::Connection;
 namespace {
 
 // Invented names; any likeness to a real person is chance.
-const std::vector<QString> kWomenFirst = {
-    "Ava", "Maren", "Lila", "Sofia", "Nora", "Elise", "Camila", "Hana", "Ingrid", "Talia", "Yuna", "Freya", "Amara",
-    "Selin", "Zoe", "Clara", "Mila", "Junie", "Keira", "Liv", "Noemi", "Paloma", "Rhea", "Saskia", "Tova", "Vera",
-    "Wren", "Ximena", "Yara", "Zara", "Anouk", "Brielle", "Celeste", "Dalia", "Esme", "Fiona", "Greta", "Iris",
-    "Jada", "Kaia"};
+const std::vector<QString> kWomenFirst = {"Ava",     "Maren", "Lila",  "Sofia",  "Nora",  "Elise",  "Camila", "Hana",
+                                          "Ingrid",  "Talia", "Yuna",  "Freya",  "Amara", "Selin",  "Zoe",    "Clara",
+                                          "Mila",    "Junie", "Keira", "Liv",    "Noemi", "Paloma", "Rhea",   "Saskia",
+                                          "Tova",    "Vera",  "Wren",  "Ximena", "Yara",  "Zara",   "Anouk",  "Brielle",
+                                          "Celeste", "Dalia", "Esme",  "Fiona",  "Greta", "Iris",   "Jada",   "Kaia"};
 const std::vector<QString> kMenFirst = {
-    "Aksel", "Bruno", "Caspian", "Dario", "Emil", "Finn", "Gabriel", "Hugo", "Ivo", "Jonas", "Kenji", "Leon",
-    "Matteo", "Nikolai", "Oskar", "Pavel", "Quentin", "Rafael", "Soren", "Tobias", "Umar", "Viktor", "Wes",
-    "Yannick", "Zane", "Anton", "Basil", "Cyrus", "Dmitri", "Elias"};
+    "Aksel", "Bruno",  "Caspian", "Dario",   "Emil",  "Finn",  "Gabriel", "Hugo",   "Ivo",    "Jonas",
+    "Kenji", "Leon",   "Matteo",  "Nikolai", "Oskar", "Pavel", "Quentin", "Rafael", "Soren",  "Tobias",
+    "Umar",  "Viktor", "Wes",     "Yannick", "Zane",  "Anton", "Basil",   "Cyrus",  "Dmitri", "Elias"};
 const std::vector<QString> kLast = {
-    "Ashgrove", "Brennick", "Calderwood", "Dunmore", "Everly", "Falkner", "Greythorn", "Hartwell", "Illsworth",
-    "Jessop", "Kestrell", "Larkspur", "Merriden", "Northcott", "Oakbury", "Pellham", "Quillon", "Ravensford",
-    "Sallow", "Thornbury", "Underhill", "Varenko", "Whitlock", "Yarrow", "Zellner", "Abernath", "Bellcourt",
-    "Corvane", "Daventry", "Elmsworth", "Farrowby", "Halloran", "Ivanek", "Jarrowe", "Kovalenko", "Lindqvar",
-    "Moravec", "Nakashiro", "Okonma", "Petrakis", "Quaresma", "Rosander", "Sandovel", "Takemura", "Uriarte",
-    "Vasquell", "Westergaard", "Yilmazer", "Zorrilla", "Montclair-Ruiz"};
+    "Ashgrove",  "Brennick",      "Calderwood", "Dunmore",   "Everly",    "Falkner",   "Greythorn",   "Hartwell",
+    "Illsworth", "Jessop",        "Kestrell",   "Larkspur",  "Merriden",  "Northcott", "Oakbury",     "Pellham",
+    "Quillon",   "Ravensford",    "Sallow",     "Thornbury", "Underhill", "Varenko",   "Whitlock",    "Yarrow",
+    "Zellner",   "Abernath",      "Bellcourt",  "Corvane",   "Daventry",  "Elmsworth", "Farrowby",    "Halloran",
+    "Ivanek",    "Jarrowe",       "Kovalenko",  "Lindqvar",  "Moravec",   "Nakashiro", "Okonma",      "Petrakis",
+    "Quaresma",  "Rosander",      "Sandovel",   "Takemura",  "Uriarte",   "Vasquell",  "Westergaard", "Yilmazer",
+    "Zorrilla",  "Montclair-Ruiz"};
 
 const QStringList kCountries = {"CAN", "GBR", "FRA", "GER", "JPN", "BRA", "ITA", "NED", "AUS", "USA"};
 const QStringList kJudgeCountries = {"CAN", "GBR", "FRA", "GER", "JPN", "BRA", "ITA", "NED",
@@ -48,12 +49,12 @@ struct GymDef
 };
 
 const std::vector<GymDef> kClubs = {
-    {"Cedar Valley Gymnastics", "Cedar Valley", "CVG"},      {"Harborview Gym Club", "Harborview", "HVG"},
-    {"Northfield Tumbling Academy", "Northfield", "NTA"},    {"Silver Pine Gymnastics", "Silver Pine", "SPG"},
-    {"Redwater Flyers Gymnastics", "Redwater", "RWF"},       {"Lakeshore Elite Gymnastics", "Lakeshore", "LSE"},
-    {"Granite Peak Gymnastics", "Granite Peak", "GPG"},      {"Maple Crest Acrobatics", "Maple Crest", "MCA"},
-    {"Blue Heron Gymnastics", "Blue Heron", "BHG"},          {"Kestrel Gymnastics Club", "Kestrel", "KGC"},
-    {"Tidewater Athletics", "Tidewater", "TWA"},             {"Oakhurst Gymnastics Centre", "Oakhurst", "OGC"}};
+    {"Cedar Valley Gymnastics", "Cedar Valley", "CVG"},   {"Harborview Gym Club", "Harborview", "HVG"},
+    {"Northfield Tumbling Academy", "Northfield", "NTA"}, {"Silver Pine Gymnastics", "Silver Pine", "SPG"},
+    {"Redwater Flyers Gymnastics", "Redwater", "RWF"},    {"Lakeshore Elite Gymnastics", "Lakeshore", "LSE"},
+    {"Granite Peak Gymnastics", "Granite Peak", "GPG"},   {"Maple Crest Acrobatics", "Maple Crest", "MCA"},
+    {"Blue Heron Gymnastics", "Blue Heron", "BHG"},       {"Kestrel Gymnastics Club", "Kestrel", "KGC"},
+    {"Tidewater Athletics", "Tidewater", "TWA"},          {"Oakhurst Gymnastics Centre", "Oakhurst", "OGC"}};
 const std::vector<GymDef> kColleges = {{"Northern Plains University", "N. Plains", "NPU"},
                                        {"Coastal Bay State University", "Coastal Bay", "CBS"},
                                        {"Pinecrest College", "Pinecrest", "PCC"},
@@ -118,10 +119,8 @@ struct SessionDef
 };
 
 const std::vector<GroupDef> kGroups = {
-    {1, "Women FIG", "Cat.", false, 0, std::nullopt},
-    {2, "Men FIG", "Cat.", true, 0, std::nullopt},
-    {3, "Women Club", "Level", false, 1, 10.0},
-    {4, "Men Dev", "Level", true, 0, std::nullopt},
+    {1, "Women FIG", "Cat.", false, 0, std::nullopt}, {2, "Men FIG", "Cat.", true, 0, std::nullopt},
+    {3, "Women Club", "Level", false, 1, 10.0},       {4, "Men Dev", "Level", true, 0, std::nullopt},
     {5, "NCAA Women", "Div", false, 0, 10.0},
 };
 
@@ -155,18 +154,94 @@ const std::vector<RotationDef> &rotationDefs()
 }
 
 const std::vector<MeetDef> kMeets = {
-    {1, Kind::International, "Harbor Lights International Open", "Bayfront Arena", "400 Quay Street", "Port Averly",
-     "WA", "98801", "555-0142", "Marit Solvang-Hale", QDate(2026, 3, 13), QDate(2026, 3, 15), false, 4, 1, 1, true,
-     false, false, false, "IGA", 101},
-    {2, Kind::Club, "Riverbend Spring Classic", "Riverbend Fieldhouse", "12 Mill Road", "Riverbend", "OH", "43001",
-     "555-0178", "Dana Whitcombe", QDate(2026, 4, 17), QDate(2026, 4, 19), true, 2, 3, 0, false, false, false,
-     false, "SO", 201},
-    {3, Kind::College, "Collegiate Quad Challenge", "Northern Plains Coliseum", "1 Campus Drive", "Granger Falls",
-     "NE", "68801", "555-0110", "Lorne Abernath", QDate(2026, 2, 6), QDate(2026, 2, 6), false, 4, 5, 2, false, true,
-     false, false, "NCAA", 1},
-    {4, Kind::Development, "Northfield Development Cup", "Northfield Sports Hall", "88 Elm Avenue", "Northfield",
-     "MN", "55057", "555-0193", "Petra Lindqvar", QDate(2026, 5, 9), QDate(2026, 5, 10), true, 3, 4, 1, false,
-     false, true, true, "DEV", 501},
+    {1,
+     Kind::International,
+     "Harbor Lights International Open",
+     "Bayfront Arena",
+     "400 Quay Street",
+     "Port Averly",
+     "WA",
+     "98801",
+     "555-0142",
+     "Marit Solvang-Hale",
+     QDate(2026, 3, 13),
+     QDate(2026, 3, 15),
+     false,
+     4,
+     1,
+     1,
+     true,
+     false,
+     false,
+     false,
+     "IGA",
+     101},
+    {2,
+     Kind::Club,
+     "Riverbend Spring Classic",
+     "Riverbend Fieldhouse",
+     "12 Mill Road",
+     "Riverbend",
+     "OH",
+     "43001",
+     "555-0178",
+     "Dana Whitcombe",
+     QDate(2026, 4, 17),
+     QDate(2026, 4, 19),
+     true,
+     2,
+     3,
+     0,
+     false,
+     false,
+     false,
+     false,
+     "SO",
+     201},
+    {3,
+     Kind::College,
+     "Collegiate Quad Challenge",
+     "Northern Plains Coliseum",
+     "1 Campus Drive",
+     "Granger Falls",
+     "NE",
+     "68801",
+     "555-0110",
+     "Lorne Abernath",
+     QDate(2026, 2, 6),
+     QDate(2026, 2, 6),
+     false,
+     4,
+     5,
+     2,
+     false,
+     true,
+     false,
+     false,
+     "NCAA",
+     1},
+    {4,
+     Kind::Development,
+     "Northfield Development Cup",
+     "Northfield Sports Hall",
+     "88 Elm Avenue",
+     "Northfield",
+     "MN",
+     "55057",
+     "555-0193",
+     "Petra Lindqvar",
+     QDate(2026, 5, 9),
+     QDate(2026, 5, 10),
+     true,
+     3,
+     4,
+     1,
+     false,
+     false,
+     true,
+     true,
+     "DEV",
+     501},
 };
 
 const std::vector<SessionDef> kSessions = {
@@ -185,9 +260,8 @@ const std::vector<SessionDef> kSessions = {
 std::vector<LevelDef> levelDefs()
 {
     std::vector<LevelDef> v = {
-        {1, "SR", "1", "A", false, false}, {1, "JR", "2", "A", false, false},
-        {2, "SR", "1", "A", false, false}, {2, "JR", "2", "A", false, false},
-        {5, "NC", "1", "A", false, false},
+        {1, "SR", "1", "A", false, false}, {1, "JR", "2", "A", false, false}, {2, "SR", "1", "A", false, false},
+        {2, "JR", "2", "A", false, false}, {5, "NC", "1", "A", false, false},
     };
     for (int l = 4; l <= 10; ++l)
         v.push_back({3, QString::number(l), QStringLiteral("%1").arg(l, 2, 10, QLatin1Char('0')), l <= 6 ? "B" : "A",
@@ -256,8 +330,7 @@ public:
     explicit Builder(quint32 seed)
         : m_seed(seed)
         , m_rng({seed, 0xC0FFEEu})
-    {
-    }
+    {}
 
     void build();
     void write(Connection &c);
@@ -282,8 +355,8 @@ private:
     quint32 m_seed;
     Rng m_rng;
     std::map<QString, std::vector<QVariantMap>> m_rows;
-    std::map<QString, int> m_gymIds;          // by code
-    std::map<int, std::set<int>> m_meetGyms;  // meet -> gyms entered
+    std::map<QString, int> m_gymIds;                                // by code
+    std::map<int, std::set<int>> m_meetGyms;                        // meet -> gyms entered
     std::map<std::tuple<int, int, int>, std::vector<int>> m_panels; // (meet, group, apparatus) -> judges
     std::map<int, int> m_nextNum;
     std::map<std::pair<int, QString>, LevelDef> m_levels;
@@ -335,10 +408,18 @@ QDate Builder::birthday(Kind kind, const QString &level)
 {
     int age = 0;
     switch (kind) {
-    case Kind::International: age = level == QLatin1String("JR") ? m_rng.range(13, 15) : m_rng.range(16, 25); break;
-    case Kind::College: age = m_rng.range(18, 22); break;
-    case Kind::Club: age = level == QLatin1String("OPN") ? m_rng.range(15, 20) : 6 + levelNumber(level, 10) + m_rng.range(-1, 3); break;
-    case Kind::Development: age = 4 + levelNumber(level, 5) + m_rng.range(0, 3); break;
+    case Kind::International:
+        age = level == QLatin1String("JR") ? m_rng.range(13, 15) : m_rng.range(16, 25);
+        break;
+    case Kind::College:
+        age = m_rng.range(18, 22);
+        break;
+    case Kind::Club:
+        age = level == QLatin1String("OPN") ? m_rng.range(15, 20) : 6 + levelNumber(level, 10) + m_rng.range(-1, 3);
+        break;
+    case Kind::Development:
+        age = 4 + levelNumber(level, 5) + m_rng.range(0, 3);
+        break;
     }
     return QDate(2026 - age, m_rng.range(1, 12), m_rng.range(1, 28));
 }
@@ -368,10 +449,18 @@ void Builder::buildPanels(const MeetDef &m, const SessionDef &s, const GroupDef 
 {
     QStringList duties;
     switch (m.kind) {
-    case Kind::International: duties = {"D1", "D2", "E1", "E2", "E3", "E4"}; break;
-    case Kind::Club: duties = {"J1", "J2"}; break;
-    case Kind::College: duties = {"J1", "J2", "J3", "J4"}; break;
-    case Kind::Development: duties = {"D1", "E1", "E2", "E3"}; break;
+    case Kind::International:
+        duties = {"D1", "D2", "E1", "E2", "E3", "E4"};
+        break;
+    case Kind::Club:
+        duties = {"J1", "J2"};
+        break;
+    case Kind::College:
+        duties = {"J1", "J2", "J3", "J4"};
+        break;
+    case Kind::Development:
+        duties = {"D1", "E1", "E2", "E3"};
+        break;
     }
     const int numEvents = int(apparatusNames(g.men).size());
     for (int n = 1; n <= numEvents; ++n) {
@@ -386,8 +475,11 @@ void Builder::buildPanels(const MeetDef &m, const SessionDef &s, const GroupDef 
             }
         }
         for (int j = 0; j < duties.size(); ++j)
-            add("JudgePanels", {{"MeetID", m.id}, {"Session", s.code}, {"EventNum", n},
-                                {"JudgeID", panel[size_t(j)]}, {"Duty", duties[j]}});
+            add("JudgePanels", {{"MeetID", m.id},
+                                {"Session", s.code},
+                                {"EventNum", n},
+                                {"JudgeID", panel[size_t(j)]},
+                                {"Duty", duties[j]}});
     }
 }
 
@@ -400,8 +492,8 @@ void Builder::buildSession(const SessionDef &s)
     const int squads = int(rot.squads.size());
     const int total = squads * s.perSquad;
 
-    add("Sessions", {{"MeetID", m.id}, {"Session", s.code}, {"Desc", s.desc}, {"EventID", g.id},
-                     {"RotationID", rot.id}});
+    add("Sessions",
+        {{"MeetID", m.id}, {"Session", s.code}, {"Desc", s.desc}, {"EventID", g.id}, {"RotationID", rot.id}});
     buildPanels(m, s, g);
 
     int &nextNum = m_nextNum.try_emplace(m.id, m.firstNum).first->second;
@@ -427,7 +519,8 @@ void Builder::buildSession(const SessionDef &s)
             switch (m.kind) {
             case Kind::International:
                 country = kCountries[m_rng.range(0, int(kCountries.size()) - (g.men ? 3 : 1))];
-                gym = {QStringLiteral("Team %1 Training Centre").arg(country), QStringLiteral("Team %1").arg(country), country};
+                gym = {QStringLiteral("Team %1 Training Centre").arg(country), QStringLiteral("Team %1").arg(country),
+                       country};
                 citizen = country == QLatin1String("USA");
                 break;
             case Kind::College:
@@ -455,10 +548,12 @@ void Builder::buildSession(const SessionDef &s)
             }
 
             QVariantMap &v = e.cols;
-            v = {{"MeetID", m.id}, {"Num", c.num}, {"First_Name", c.firstName}, {"Last_Name", c.lastName},
-                 {"Level", c.level}, {"Birthday", birthday(m.kind, c.level)}, {"Session", s.code}, {"Gym", gymId},
-                 {"Team1", gym.code}, {"Scratched", c.scratched}, {"Events", g.id}, {"USCitizen", citizen},
-                 {"Squad", c.squad}, {"Order", c.order}, {"Country", country}, {"AAFlag", false}};
+            v = {{"MeetID", m.id},           {"Num", c.num},     {"First_Name", c.firstName},
+                 {"Last_Name", c.lastName},  {"Level", c.level}, {"Birthday", birthday(m.kind, c.level)},
+                 {"Session", s.code},        {"Gym", gymId},     {"Team1", gym.code},
+                 {"Scratched", c.scratched}, {"Events", g.id},   {"USCitizen", citizen},
+                 {"Squad", c.squad},         {"Order", c.order}, {"Country", country},
+                 {"AAFlag", false}};
             if (m_rng.chance(0.25))
                 v.insert("Phonetic", phonetic(c.lastName));
             if (m.kind == Kind::Club && levelNumber(c.level, 11) >= 8)
@@ -522,8 +617,8 @@ void Builder::buildSession(const SessionDef &s)
                 finals[size_t(n)] = v.toDouble();
         }
         const QVariant e7 = e.cols.value(QStringLiteral("E7AAFinal"));
-        const auto aa = allAround(finals, e7.isNull() ? std::nullopt : std::optional<double>(e7.toDouble()),
-                                  g.twoScore, numEvents);
+        const auto aa =
+            allAround(finals, e7.isNull() ? std::nullopt : std::optional<double>(e7.toDouble()), g.twoScore, numEvents);
         if (aa)
             e.cols.insert("AA", f32(aa));
         add("Gymnasts", e.cols);
@@ -537,9 +632,9 @@ void Builder::build()
         const QStringList names = apparatusNames(g.men);
         const QStringList shorts = apparatusShorts(g.men);
         const std::vector<Apparatus> icons = apparatusIcons(g.men);
-        QVariantMap row = {{"EventID", g.id}, {"Group", g.name}, {"Level_Name", g.levelName},
-                           {"NumEvents", names.size()}, {"TwoScore", g.twoScore},
-                           {"HighScoreLimit", f32(g.highScoreLimit)}};
+        QVariantMap row = {{"EventID", g.id},           {"Group", g.name},
+                           {"Level_Name", g.levelName}, {"NumEvents", names.size()},
+                           {"TwoScore", g.twoScore},    {"HighScoreLimit", f32(g.highScoreLimit)}};
         for (int n = 1; n <= names.size(); ++n) {
             row.insert(QStringLiteral("Event%1").arg(n), names[n - 1]);
             row.insert(QStringLiteral("Ev%1Short").arg(n), shorts[n - 1]);
@@ -549,23 +644,44 @@ void Builder::build()
     }
     for (const LevelDef &l : levelDefs()) {
         m_levels[{l.eventId, l.level}] = l;
-        add("Levels", {{"EventID", l.eventId}, {"Level", l.level}, {"TAMethod", l.taMethod},
-                       {"UseDBonus", l.dbonus}, {"UseJNBonus", l.jnbonus}, {"LevelSort", l.sort}});
+        add("Levels", {{"EventID", l.eventId},
+                       {"Level", l.level},
+                       {"TAMethod", l.taMethod},
+                       {"UseDBonus", l.dbonus},
+                       {"UseJNBonus", l.jnbonus},
+                       {"LevelSort", l.sort}});
     }
     for (const RotationDef &r : rotationDefs()) {
-        QVariantMap row = {{"RotationID", r.id}, {"EventID", r.eventId}, {"Name", r.name},
-                           {"NumSquads", r.squads.size()}, {"NumByes", r.byes}};
+        QVariantMap row = {{"RotationID", r.id},
+                           {"EventID", r.eventId},
+                           {"Name", r.name},
+                           {"NumSquads", r.squads.size()},
+                           {"NumByes", r.byes}};
         for (int i = 0; i < r.squads.size(); ++i)
             row.insert(QStringLiteral("Squad%1").arg(i + 1), r.squads[i]);
         add("Rotations", row);
     }
     for (const MeetDef &m : kMeets)
-        add("Meets", {{"MeetID", m.id}, {"Name", m.name}, {"Facility", m.facility}, {"Address1", m.address1},
-                      {"City", m.city}, {"State", m.state}, {"Zip", m.zip}, {"Phone", m.phone},
-                      {"Start_Date", m.start}, {"End_Date", m.end}, {"Director", m.director},
-                      {"UseAgeDiv", m.useAgeDiv}, {"Num_Judges", m.numJudges}, {"Def_EventID", m.defEventId},
-                      {"ScoreMethod", m.scoreMethod}, {"InternationalStyle", m.intl}, {"NCAAMode", m.ncaa},
-                      {"UseDBonus", m.dbonus}, {"UseJNBonus", m.jnbonus}, {"SanctionOrg", m.sanction}});
+        add("Meets", {{"MeetID", m.id},
+                      {"Name", m.name},
+                      {"Facility", m.facility},
+                      {"Address1", m.address1},
+                      {"City", m.city},
+                      {"State", m.state},
+                      {"Zip", m.zip},
+                      {"Phone", m.phone},
+                      {"Start_Date", m.start},
+                      {"End_Date", m.end},
+                      {"Director", m.director},
+                      {"UseAgeDiv", m.useAgeDiv},
+                      {"Num_Judges", m.numJudges},
+                      {"Def_EventID", m.defEventId},
+                      {"ScoreMethod", m.scoreMethod},
+                      {"InternationalStyle", m.intl},
+                      {"NCAAMode", m.ncaa},
+                      {"UseDBonus", m.dbonus},
+                      {"UseJNBonus", m.jnbonus},
+                      {"SanctionOrg", m.sanction}});
     add("Host", {{"TieBreak", "N"}, {"AverageAll", false}, {"LastMeet", kMeets.front().id}});
 
     for (const SessionDef &s : kSessions)
@@ -587,8 +703,8 @@ void Builder::build()
     // by birth dates for the open level, and per session for session 1A.
     auto ageGroup = [&](const QString &table, int eventId, const QString &level, int meetId, const QString &session,
                         int ageId, const QString &name, int low, int high, QDate from = {}, QDate to = {}) {
-        QVariantMap row = {{"EventID", eventId}, {"Level", level}, {"MeetID", meetId}, {"AgeID", ageId},
-                           {"Name", name}, {"Use_Dates", from.isValid()}};
+        QVariantMap row = {{"EventID", eventId}, {"Level", level}, {"MeetID", meetId},
+                           {"AgeID", ageId},     {"Name", name},   {"Use_Dates", from.isValid()}};
         if (!session.isEmpty())
             row.insert("Session", session);
         if (from.isValid()) {
@@ -678,7 +794,8 @@ void Builder::write(Connection &c)
     if (c.engine() == sv::db::Engine::Postgres) {
         // Rows above were given their numbers; move the counters past them so
         // the next row without one does not collide.
-        c.select("select setval(pg_get_serial_sequence('rotations', 'rotationid'), (select max(RotationID) from Rotations))");
+        c.select("select setval(pg_get_serial_sequence('rotations', 'rotationid'), (select max(RotationID) from "
+                 "Rotations))");
         c.select("select setval(pg_get_serial_sequence('scoreapps', 'appid'), (select max(AppID) from ScoreApps))");
     }
 }

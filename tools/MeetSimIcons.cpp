@@ -12,14 +12,22 @@ namespace {
 QColor tileColour(Apparatus a)
 {
     switch (a) {
-    case Apparatus::Vault: return QColor(0xC6, 0x28, 0x28);
-    case Apparatus::UnevenBars: return QColor(0x1E, 0x63, 0xB8);
-    case Apparatus::Beam: return QColor(0x2E, 0x7D, 0x32);
-    case Apparatus::Floor: return QColor(0xEF, 0x8F, 0x00);
-    case Apparatus::PommelHorse: return QColor(0x6A, 0x1B, 0x9A);
-    case Apparatus::Rings: return QColor(0x00, 0x83, 0x8F);
-    case Apparatus::ParallelBars: return QColor(0x5D, 0x40, 0x37);
-    case Apparatus::HighBar: return QColor(0x37, 0x47, 0x4F);
+    case Apparatus::Vault:
+        return QColor(0xC6, 0x28, 0x28);
+    case Apparatus::UnevenBars:
+        return QColor(0x1E, 0x63, 0xB8);
+    case Apparatus::Beam:
+        return QColor(0x2E, 0x7D, 0x32);
+    case Apparatus::Floor:
+        return QColor(0xEF, 0x8F, 0x00);
+    case Apparatus::PommelHorse:
+        return QColor(0x6A, 0x1B, 0x9A);
+    case Apparatus::Rings:
+        return QColor(0x00, 0x83, 0x8F);
+    case Apparatus::ParallelBars:
+        return QColor(0x5D, 0x40, 0x37);
+    case Apparatus::HighBar:
+        return QColor(0x37, 0x47, 0x4F);
     }
     return Qt::gray;
 }
@@ -34,18 +42,18 @@ void drawApparatus(QPainter &p, Apparatus a)
     switch (a) {
     case Apparatus::Vault: {
         p.setBrush(ink);
-        p.drawRoundedRect(QRectF(22, 30, 56, 14), 7, 7);   // table
+        p.drawRoundedRect(QRectF(22, 30, 56, 14), 7, 7); // table
         p.setBrush(Qt::NoBrush);
         p.drawPolygon(QPolygonF({QPointF(40, 44), QPointF(60, 44), QPointF(68, 80), QPointF(32, 80)}));
-        p.drawLine(QPointF(8, 80), QPointF(20, 74));        // springboard
+        p.drawLine(QPointF(8, 80), QPointF(20, 74)); // springboard
         break;
     }
     case Apparatus::UnevenBars:
         p.drawLine(QPointF(30, 20), QPointF(30, 84));
         p.drawLine(QPointF(70, 38), QPointF(70, 84));
         p.setPen(QPen(ink, 7, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(18, 24), QPointF(42, 24));       // high bar
-        p.drawLine(QPointF(58, 42), QPointF(82, 42));       // low bar
+        p.drawLine(QPointF(18, 24), QPointF(42, 24)); // high bar
+        p.drawLine(QPointF(58, 42), QPointF(82, 42)); // low bar
         break;
     case Apparatus::Beam:
         p.setBrush(ink);
@@ -57,7 +65,7 @@ void drawApparatus(QPainter &p, Apparatus a)
     case Apparatus::Floor:
         p.drawPolygon(QPolygonF({QPointF(28, 26), QPointF(90, 26), QPointF(72, 80), QPointF(10, 80)}));
         p.setPen(QPen(ink, 3, Qt::DashLine, Qt::RoundCap));
-        p.drawLine(QPointF(20, 74), QPointF(82, 32));       // the diagonal run
+        p.drawLine(QPointF(20, 74), QPointF(82, 32)); // the diagonal run
         break;
     case Apparatus::PommelHorse: {
         p.setBrush(ink);
@@ -95,7 +103,7 @@ void drawApparatus(QPainter &p, Apparatus a)
         p.setPen(QPen(ink, 7, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(16, 20), QPointF(84, 20));
         p.setPen(QPen(ink, 2));
-        p.drawLine(QPointF(24, 20), QPointF(6, 86));         // guy wires
+        p.drawLine(QPointF(24, 20), QPointF(6, 86)); // guy wires
         p.drawLine(QPointF(76, 20), QPointF(94, 86));
         break;
     }

@@ -60,22 +60,31 @@ void rollbackQuietly(Connection &c)
 
 qint64 appendQueueScore(Connection &c, const QueueScore &s, const QDateTime &dt)
 {
-    QVariantMap row = {{"MeetID", s.meetId},      {"EventID", s.eventId},
-                       {"Event", s.event},        {"Session", s.session},
-                       {"DT", wallClockText(dt)}, {"Num", s.num},
-                       {"Level", s.level},        {"Score", s.score},
-                       {"Changed", s.changed},    {"FName", s.firstName.left(20)},
-                       {"LName", s.lastName.left(25)}, {"Adjust", s.adjust},
-                       {"Start", s.start},        {"BScore", s.bscore ? QVariant(*s.bscore) : QVariant()},
-                       {"DBonus", s.dbonus},      {"EBonus", s.ebonus},
+    QVariantMap row = {{"MeetID", s.meetId},
+                       {"EventID", s.eventId},
+                       {"Event", s.event},
+                       {"Session", s.session},
+                       {"DT", wallClockText(dt)},
+                       {"Num", s.num},
+                       {"Level", s.level},
+                       {"Score", s.score},
+                       {"Changed", s.changed},
+                       {"FName", s.firstName.left(20)},
+                       {"LName", s.lastName.left(25)},
+                       {"Adjust", s.adjust},
+                       {"Start", s.start},
+                       {"BScore", s.bscore ? QVariant(*s.bscore) : QVariant()},
+                       {"DBonus", s.dbonus},
+                       {"EBonus", s.ebonus},
                        {"Stick", s.stick}};
     for (int j = 1; j <= 7; ++j)
         if (s.judges[size_t(j - 1)])
             row.insert(QStringLiteral("Judge%1").arg(j), *s.judges[size_t(j - 1)]);
     c.insertRow("ScoreQueue", row);
     // Both are per connection, so another program's rows cannot get in between.
-    const sv::db::ResultSet id = c.select(c.engine() == sv::db::Engine::Sqlite ? QStringLiteral("select last_insert_rowid()")
-                                                                              : QStringLiteral("select lastval()"));
+    const sv::db::ResultSet id =
+        c.select(c.engine() == sv::db::Engine::Sqlite ? QStringLiteral("select last_insert_rowid()")
+                                                      : QStringLiteral("select lastval()"));
     return id.rows.at(0).at(0).toLongLong();
 }
 
@@ -106,8 +115,7 @@ struct LiveMeet::Private
         : c(connection)
         , seed(s)
         , clock(cl ? cl : &sv::Clock::system())
-    {
-    }
+    {}
 
     void load(int meetId);
     void loadSession(const QString &session, int eventId, int rotationId, const ScoringRules &meetRules);
@@ -158,7 +166,8 @@ void LiveMeet::Private::load(int requestedMeet)
     sessions.setParam("m", meetId);
     sessions.open();
     for (; !sessions.eof(); sessions.next())
-        loadSession(sessions.asText("Session"), int(sessions.asInt("EventID")), int(sessions.asInt("RotationID")), rules);
+        loadSession(sessions.asText("Session"), int(sessions.asInt("EventID")), int(sessions.asInt("RotationID")),
+                    rules);
 }
 
 void LiveMeet::Private::loadSession(const QString &session, int eventId, int rotationId, const ScoringRules &meetRules)
@@ -365,7 +374,8 @@ std::optional<PostedScore> LiveMeet::postNext()
             sets << QStringLiteral("\"%1\" = :p%2").arg(it.key()).arg(i);
             params.insert(QStringLiteral("p%1").arg(i), it.value());
         }
-        c.exec(QStringLiteral("update Gymnasts set %1 where MeetID = :meet and Num = :num").arg(sets.join(", ")), params);
+        c.exec(QStringLiteral("update Gymnasts set %1 where MeetID = :meet and Num = :num").arg(sets.join(", ")),
+               params);
 
         Query finals(c);
         finals.setLines({"select * from Gymnasts", "where MeetID = :meet and Num = :num"});

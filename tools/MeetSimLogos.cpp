@@ -114,7 +114,8 @@ void drawBanner(QPainter &p, QSize size)
     p.setBrush(QColor(0xFF, 0xFF, 0xFF, 40));
     for (int i = 0; i < 12; ++i) {
         const double x = w * 0.7 + i * h * 0.18;
-        p.drawPolygon(QPolygonF({QPointF(x, h), QPointF(x + h * 0.09, h), QPointF(x + h * 0.5, 0), QPointF(x + h * 0.41, 0)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(x, h), QPointF(x + h * 0.09, h), QPointF(x + h * 0.5, 0), QPointF(x + h * 0.41, 0)}));
     }
     p.restore();
     QLinearGradient gold(0, h * 0.3, 0, h * 0.7);
@@ -143,7 +144,8 @@ void drawWelcome(QPainter &p, QSize size)
     p.setFont(fittedFont(welcome, int(h * 0.12), w * 0.9));
     p.drawText(QRectF(0, h * 0.5, w, h * 0.2), Qt::AlignCenter, welcome);
     p.setFont(logoFont(int(h * 0.05), false));
-    p.drawText(QRectF(0, h * 0.72, w, h * 0.1), Qt::AlignCenter, QStringLiteral("Scores appear here as they are posted"));
+    p.drawText(QRectF(0, h * 0.72, w, h * 0.1), Qt::AlignCenter,
+               QStringLiteral("Scores appear here as they are posted"));
 }
 
 void saveRaster(const QString &path, QSize size, void (*draw)(QPainter &, QSize), const char *format)

@@ -101,7 +101,8 @@ Attempt makeAttempt(const ScoringRules &rules, Rng &rng, double quality, int app
     }
     default: {
         a.start = rng.chance(0.12) ? 9.9 : 10.0;
-        const double score = a.start - clampTo(1.8 - 1.3 * quality + rng.normal(0, 0.2), 0.05, 4.0) - (fell ? 0.5 : 0.0);
+        const double score =
+            a.start - clampTo(1.8 - 1.3 * quality + rng.normal(0, 0.2), 0.05, 4.0) - (fell ? 0.5 : 0.0);
         for (int j = 1; j <= rules.numJudges; ++j)
             a.marks[size_t(j - 1)] = roundStep(clampTo(score + rng.normal(0, 0.08), 5.0, a.start), 0.05);
         break;
@@ -183,7 +184,8 @@ ApparatusScore scoreApparatus(const ScoringRules &rules, quint32 seed, int meetI
         const BonusTable &b = rules.bonus;
         const size_t n = size_t(apparatus);
         if (rules.scoreMethod == 1 && rules.meetDBonus && rules.levelDBonus && b.hasD)
-            dbonus = sv::scoring::DifficultyBonus(b.max[n], b.min[n], sv::round3(stored(a.start)), b.curve[n], b.factor[n], b.base[n]);
+            dbonus = sv::scoring::DifficultyBonus(b.max[n], b.min[n], sv::round3(stored(a.start)), b.curve[n],
+                                                  b.factor[n], b.base[n]);
         if (rules.scoreMethod == 1 && rules.meetJNBonus && rules.levelJNBonus && b.hasJN) {
             const double e = a.bscore.value_or(0);
             const double s = sv::round3(stored(a.start)) + sv::round3(stored(a.stick.value_or(0)));
@@ -282,15 +284,15 @@ std::vector<Turn> rotationTurns(const std::vector<Competitor> &competitors, cons
             std::vector<int> members;
             for (int c = 0; c < int(competitors.size()); ++c) {
                 const Competitor &g = competitors[size_t(c)];
-                if (!g.scratched && g.eventOrder[size_t(apparatus)] > 0
-                    && g.squad.compare(letter, Qt::CaseInsensitive) == 0)
+                if (!g.scratched && g.eventOrder[size_t(apparatus)] > 0 &&
+                    g.squad.compare(letter, Qt::CaseInsensitive) == 0)
                     members.push_back(c);
             }
             std::sort(members.begin(), members.end(), [&](int a, int b) {
                 const Competitor &x = competitors[size_t(a)];
                 const Competitor &y = competitors[size_t(b)];
-                return std::tuple(x.eventOrder[size_t(apparatus)], x.order, x.num)
-                       < std::tuple(y.eventOrder[size_t(apparatus)], y.order, y.num);
+                return std::tuple(x.eventOrder[size_t(apparatus)], x.order, x.num) <
+                       std::tuple(y.eventOrder[size_t(apparatus)], y.order, y.num);
             });
             std::vector<Turn> list;
             for (int c : members)

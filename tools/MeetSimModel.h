@@ -23,16 +23,19 @@ class Rng
 public:
     Rng(std::initializer_list<quint32> seeds);
 
-    double uniform();                       // [0, 1)
-    double uniform(double lo, double hi);   // [lo, hi)
-    int range(int lo, int hi);              // lo..hi inclusive
+    double uniform();                     // [0, 1)
+    double uniform(double lo, double hi); // [lo, hi)
+    int range(int lo, int hi);            // lo..hi inclusive
     bool chance(double p);
-    double normal(double mean, double sd);  // Box-Muller
+    double normal(double mean, double sd); // Box-Muller
 
-    template<typename T>
-    const T &pick(const std::vector<T> &v) { return v[size_t(range(0, int(v.size()) - 1))]; }
+    template <typename T>
+    const T &pick(const std::vector<T> &v)
+    {
+        return v[size_t(range(0, int(v.size()) - 1))];
+    }
 
-    template<typename T>
+    template <typename T>
     void shuffle(std::vector<T> &v)
     {
         for (int i = int(v.size()) - 1; i > 0; --i)
@@ -49,21 +52,21 @@ struct BonusTable
     bool hasD = false;
     std::array<double, 7> base{}, factor{}, curve{}, min{}, max{}; // [1..6]
     bool hasJN = false;
-    std::array<double, 5> er{}, e{};                // [1..4]
-    std::array<std::array<double, 5>, 7> r{}, d{};  // [apparatus 1..6][1..4]
+    std::array<double, 5> er{}, e{};               // [1..4]
+    std::array<std::array<double, 5>, 7> r{}, d{}; // [apparatus 1..6][1..4]
 };
 
 // What decides how one competitor's apparatus score is made up.
 struct ScoringRules
 {
-    int scoreMethod = 0;  // 1: D + E from deductions; 2: start value minus deductions; else judges' scores
+    int scoreMethod = 0; // 1: D + E from deductions; 2: start value minus deductions; else judges' scores
     int numJudges = 0;
     bool averageAll = false;
     bool meetDBonus = false;
     bool meetJNBonus = false;
-    int twoScore = 0;     // apparatus with two attempts, 0 for none
+    int twoScore = 0; // apparatus with two attempts, 0 for none
     double highScoreLimit = 0;
-    QString taMethod;     // "B": the better of two attempts counts
+    QString taMethod; // "B": the better of two attempts counts
     bool levelDBonus = false;
     bool levelJNBonus = false;
     BonusTable bonus;
@@ -129,14 +132,14 @@ struct Competitor
     int order = 0;
     std::array<int, 7> eventOrder{}; // [1..6], 0: does not compete there
     bool scratched = false;
-    std::array<bool, 7> scored{};    // [1..6]: has a final score
+    std::array<bool, 7> scored{}; // [1..6]: has a final score
 };
 
 struct Turn
 {
     int competitor = 0; // index into the list given
     int apparatus = 0;
-    int rotation = 0;   // 1-based
+    int rotation = 0; // 1-based
 };
 
 // Who competes when: rotation by rotation; in a rotation every squad works

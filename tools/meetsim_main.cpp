@@ -216,13 +216,13 @@ int main(int argc, char *argv[])
     // Drawing the logos' text needs the GUI side of Qt; without a screen it
     // draws off screen.
     const bool drawing = argc > 1 && qstrcmp(argv[1], "logos") == 0;
-    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(drawing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     const QStringList args = app->arguments().mid(1);
-    if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")
-                            || args.first() == QLatin1String("help"))) {
+    if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
+                            args.first() == QLatin1String("help"))) {
         std::fputs(kUsage, stdout);
         return 0;
     }
@@ -236,7 +236,8 @@ int main(int argc, char *argv[])
         printLine(stderr, QStringLiteral("meetsim: %1 failed: %2").arg(args.value(0), e.message()));
         return 1;
     } catch (const std::exception &e) {
-        printLine(stderr, QStringLiteral("meetsim: %1 failed: %2").arg(args.value(0), QString::fromLocal8Bit(e.what())));
+        printLine(stderr,
+                  QStringLiteral("meetsim: %1 failed: %2").arg(args.value(0), QString::fromLocal8Bit(e.what())));
         return 1;
     }
 }

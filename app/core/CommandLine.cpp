@@ -149,27 +149,26 @@ QStringList restartArguments(const StartOptions &options)
 
 QString helpText()
 {
-    return QStringLiteral(
-        "Usage: skyvane [options] [parameters]\n"
-        "\n"
-        "Options:\n"
-        "  --settings-dir DIR   Keep the settings (Skyvane.ini, Tallyra.ini) and\n"
-        "                       DisplayList.txt in DIR instead of the user's store;\n"
-        "                       copies with different folders run side by side.\n"
-        "  --monitors LIST      Use these monitors instead of the system's, e.g.\n"
-        "                       1920x1080+0+0,1280x1024+1920+0; the one containing\n"
-        "                       (0, 0) is the primary.\n"
-        "  --windowed           Framed display windows instead of full-screen ones.\n"
-        "  --start              Start the display generator once the program is up.\n"
-        "  --snapshot-dir DIR   Folder for display snapshots.\n"
-        "  --sessions LIST      Choose these sessions in the first session group once\n"
-        "                       the meet is selected: the primary, then up to three\n"
-        "                       additional ones, e.g. 1,2.\n"
-        "  --reconnect          Started after a lost connection: keep trying the\n"
-        "                       server quietly for a while before asking.\n"
-        "  --help, -h           Show this list.\n"
-        "\n"
-        "Other parameters are handed to a copy that is already running.\n");
+    return QStringLiteral("Usage: skyvane [options] [parameters]\n"
+                          "\n"
+                          "Options:\n"
+                          "  --settings-dir DIR   Keep the settings (Skyvane.ini, Tallyra.ini) and\n"
+                          "                       DisplayList.txt in DIR instead of the user's store;\n"
+                          "                       copies with different folders run side by side.\n"
+                          "  --monitors LIST      Use these monitors instead of the system's, e.g.\n"
+                          "                       1920x1080+0+0,1280x1024+1920+0; the one containing\n"
+                          "                       (0, 0) is the primary.\n"
+                          "  --windowed           Framed display windows instead of full-screen ones.\n"
+                          "  --start              Start the display generator once the program is up.\n"
+                          "  --snapshot-dir DIR   Folder for display snapshots.\n"
+                          "  --sessions LIST      Choose these sessions in the first session group once\n"
+                          "                       the meet is selected: the primary, then up to three\n"
+                          "                       additional ones, e.g. 1,2.\n"
+                          "  --reconnect          Started after a lost connection: keep trying the\n"
+                          "                       server quietly for a while before asking.\n"
+                          "  --help, -h           Show this list.\n"
+                          "\n"
+                          "Other parameters are handed to a copy that is already running.\n");
 }
 
 } // namespace sv::app

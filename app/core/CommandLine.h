@@ -40,10 +40,10 @@ struct StartOptions
     std::optional<MonitorList> monitors; // parsed --monitors; nullopt: the system's
     bool windowed = false;
     bool start = false;
-    QStringList sessions;                // --sessions: primary, then up to three more
+    QStringList sessions; // --sessions: primary, then up to three more
     bool help = false;
-    QString snapshotDir;                 // absolute; empty when not given
-    bool reconnect = false;              // the copy started after a lost connection
+    QString snapshotDir;    // absolute; empty when not given
+    bool reconnect = false; // the copy started after a lost connection
     QStringList parameters;
     // Own options given without a value or with a bad one, as messages.
     QStringList errors;

@@ -14,8 +14,7 @@ namespace {
 const QString kFileName = QStringLiteral("DisplayList.txt");
 }
 
-QString displayListPathIn(const QString &settingsDir, const QString &programDir,
-                          const QString &appDataDir)
+QString displayListPathIn(const QString &settingsDir, const QString &programDir, const QString &appDataDir)
 {
     QString folder;
     if (!settingsDir.isEmpty())
@@ -44,8 +43,7 @@ DisplayListEntry parseDisplayListLine(const QString &line, const QString &folder
         if (ok)
             entry.seconds = seconds < 1 ? 1 : seconds;
     }
-    entry.path = entry.fileName.isEmpty() ? QString()
-                                          : QDir::cleanPath(QDir(folder).absoluteFilePath(entry.fileName));
+    entry.path = entry.fileName.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absoluteFilePath(entry.fileName));
     return entry;
 }
 
@@ -89,19 +87,16 @@ void writeDisplayList(const QString &path, const QList<DisplayListEntry> &entrie
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        throw DisplayListError(
-            QStringLiteral("Cannot create the folder %1").arg(info.absolutePath()).toStdString());
+        throw DisplayListError(QStringLiteral("Cannot create the folder %1").arg(info.absolutePath()).toStdString());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw DisplayListError(
-            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+        throw DisplayListError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
     QTextStream out(&file);
     for (const DisplayListEntry &entry : entries)
         out << displayListLine(entry) << '\n';
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit())
-        throw DisplayListError(
-            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+        throw DisplayListError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
 } // namespace sv::app

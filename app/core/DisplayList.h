@@ -45,8 +45,7 @@ public:
 // The list's file with the rule above, for this program file and user.
 QString displayListPath(const QString &settingsDir);
 // The same rule with the folders given.
-QString displayListPathIn(const QString &settingsDir, const QString &programDir,
-                          const QString &appDataDir);
+QString displayListPathIn(const QString &settingsDir, const QString &programDir, const QString &appDataDir);
 
 // One line split into an entry; `folder` resolves a relative file name.
 DisplayListEntry parseDisplayListLine(const QString &line, const QString &folder);

@@ -101,8 +101,7 @@ DisplayPlan planDisplays(const MonitorList &monitors, const sv::Settings &settin
 QString monitorListItem(const QRect &rect)
 {
     auto offset = [](int v) { return (v < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(qAbs(v)); };
-    return QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()) + offset(rect.x())
-           + offset(rect.y());
+    return QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()) + offset(rect.x()) + offset(rect.y());
 }
 
 std::optional<MonitorList> parseMonitorList(const QString &text, QString *error)

@@ -46,10 +46,10 @@ inline constexpr int kEventCount = 6;
 
 struct DisplayWindowPlan
 {
-    int index = 0;          // 0: the primary monitor's window
-    Monitor monitor;        // the window's geometry is exactly monitor.rect
-    int DisplayNumber = 0;  // index - FirstDisplay + 1; 0 for a window not in use
-    bool inUse = true;      // false: hidden, cycle timer stopped
+    int index = 0;         // 0: the primary monitor's window
+    Monitor monitor;       // the window's geometry is exactly monitor.rect
+    int DisplayNumber = 0; // index - FirstDisplay + 1; 0 for a window not in use
+    bool inUse = true;     // false: hidden, cycle timer stopped
 };
 
 struct DisplayPlan

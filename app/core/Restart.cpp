@@ -18,8 +18,7 @@ ReconnectSchedule::ReconnectSchedule(const sv::Clock &clock, qint64 waitMs)
     : m_clock(clock)
     , m_endMs(clock.monotonicMs() + qMax<qint64>(0, waitMs))
     , m_nextMs(clock.monotonicMs())
-{
-}
+{}
 
 void ReconnectSchedule::attemptFailed()
 {

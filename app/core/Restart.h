@@ -58,7 +58,6 @@ private:
 // Releases the guard and starts `program` (default: this executable) detached
 // with restartArguments(options). False when the process could not be
 // started; the guard stays released either way, as this copy is ending.
-bool restartProgram(TSingleInst &guard, const StartOptions &options,
-                    const QString &program = {});
+bool restartProgram(TSingleInst &guard, const StartOptions &options, const QString &program = {});
 
 } // namespace sv::app

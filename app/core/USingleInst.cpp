@@ -36,8 +36,7 @@ QByteArray TGuardMessage::encode() const
 
 TSingleInst::TSingleInst(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 TSingleInst::~TSingleInst()
 {
@@ -88,8 +87,7 @@ QString TSingleInst::NormalizedFolder(const QString &folder)
     return path;
 }
 
-QString TSingleInst::ServerNameFor(const QString &className, const QString &user,
-                                   const QString &settingsFolder)
+QString TSingleInst::ServerNameFor(const QString &className, const QString &user, const QString &settingsFolder)
 {
     // Hashed: a user name and a folder path can be long and hold characters a
     // socket name may not, and a Unix socket path is limited to ~100 bytes.
@@ -155,8 +153,7 @@ int TSingleInst::SendMessage(QLocalSocket &w, const TGuardMessage &message) cons
     }
     while (w.bytesAvailable() < 1) {
         // Also false at once when the running copy has closed the connection.
-        if (deadline.hasExpired()
-            || (!w.waitForReadyRead(int(deadline.remainingTime())) && w.bytesAvailable() < 1))
+        if (deadline.hasExpired() || (!w.waitForReadyRead(int(deadline.remainingTime())) && w.bytesAvailable() < 1))
             return -1;
     }
     char answer = 0;
@@ -301,8 +298,7 @@ void TSingleInst::BringToForeground()
 
 // ---- TMySingleInst ----------------------------------------------------------
 
-TMySingleInst::TMySingleInst(const QString &settingsFolder, const QStringList &parameters,
-                             QObject *parent)
+TMySingleInst::TMySingleInst(const QString &settingsFolder, const QStringList &parameters, QObject *parent)
     : TSingleInst(parent)
 {
     SetSettingsFolder(settingsFolder);

@@ -135,8 +135,7 @@ public:
     // The local socket name: MainWindowClassName, ".", and 16 hex digits of a
     // hash of the user and the settings folder.
     QString ServerName() const;
-    static QString ServerNameFor(const QString &className, const QString &user,
-                                 const QString &settingsFolder);
+    static QString ServerNameFor(const QString &className, const QString &user, const QString &settingsFolder);
     // The user the guard is per: USER or USERNAME, else the home folder.
     static QString CurrentUserName();
     // The settings folder as the guard compares it: absolute, cleaned,
@@ -177,8 +176,8 @@ public:
     static constexpr const char *Guid = "{6F3C2A91-4B7D-4E15-9A08-2D5C7E1B93F4}";
     static constexpr quint32 ProductCopyDataId = 0x53564731u; // "SVG1"
 
-    explicit TMySingleInst(const QString &settingsFolder = {},
-                           const QStringList &parameters = {}, QObject *parent = nullptr);
+    explicit TMySingleInst(const QString &settingsFolder = {}, const QStringList &parameters = {},
+                           QObject *parent = nullptr);
 
     // "Skyvane.5." + Guid
     QString MainWindowClassName() const override;

@@ -36,8 +36,7 @@ public:
     explicit FileCellDelegate(TfrmGraphicList *editor)
         : QStyledItemDelegate(editor)
         , m_editor(editor)
-    {
-    }
+    {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
@@ -234,8 +233,8 @@ void TfrmGraphicList::UpdateButtons()
 void TfrmGraphicList::SelectRow(int row)
 {
     const QModelIndex index = m_model->index(row, GraphicListModel::FileColumn);
-    tlGraphics->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
+    tlGraphics->selectionModel()->setCurrentIndex(index,
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     tlGraphics->scrollTo(index);
     UpdateButtons();
 }

@@ -27,8 +27,7 @@ GraphicButtons graphicButtons(int rowCount, std::optional<int> selectedRow)
 
 GraphicListModel::GraphicListModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{}
 
 void GraphicListModel::setEntries(const QList<DisplayListEntry> &entries)
 {

@@ -56,8 +56,7 @@ TfrmShowGraphic::TfrmShowGraphic(QList<GraphicTarget> targets, const QString &fo
 {
     setObjectName(QStringLiteral("frmShowGraphic"));
     setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
     setModal(false);
 
@@ -196,8 +195,8 @@ void TfrmShowGraphic::btnShowGraphicClick()
         return;
     }
     if (!QFileInfo(m_selectedPath).isFile()) {
-        sv::ui::MessageBox::show(this, QMessageBox::NoIcon, messageCaption(),
-                                 QString::fromLatin1(kFileNotFoundMessage), QMessageBox::Ok, QMessageBox::Ok);
+        sv::ui::MessageBox::show(this, QMessageBox::NoIcon, messageCaption(), QString::fromLatin1(kFileNotFoundMessage),
+                                 QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
     const QString file = m_selectedPath;

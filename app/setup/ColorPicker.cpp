@@ -39,7 +39,8 @@ ColorChooser systemColorChooser()
 }
 
 TColorPicker::TColorPicker(QWidget *parent)
-    : QComboBox(parent), m_chooser(systemColorChooser())
+    : QComboBox(parent)
+    , m_chooser(systemColorChooser())
 {
     setMaxVisibleItems(20);
     setPlaceholderText(QStringLiteral("No Color"));

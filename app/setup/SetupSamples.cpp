@@ -23,7 +23,8 @@ QFont sampleFont(int pixelSize, bool bold = true, bool underline = false)
 } // namespace
 
 TColorSample::TColorSample(Kind kind, QWidget *parent)
-    : QWidget(parent), m_kind(kind)
+    : QWidget(parent)
+    , m_kind(kind)
 {
     setFixedSize(220, 140);
 }

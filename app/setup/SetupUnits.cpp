@@ -207,10 +207,9 @@ QGroupBox *TfrmSetupUnits::BuildColors(const ColorChooser &chooser)
     tabColors = named(new QTabWidget(grpColors), u"tabColors"_s);
     column->addWidget(tabColors);
 
-    tabResults = BuildColorTab(cbResults, {u"Background:"_s, u"Border:"_s, u"Header Text:"_s, u"Name/Data:"_s,
-                                           u"Score:"_s},
-                               btnBlackResults, btnWhiteResults, smpResults, int(TColorSample::Kind::ResultsMeet),
-                               chooser);
+    tabResults =
+        BuildColorTab(cbResults, {u"Background:"_s, u"Border:"_s, u"Header Text:"_s, u"Name/Data:"_s, u"Score:"_s},
+                      btnBlackResults, btnWhiteResults, smpResults, int(TColorSample::Kind::ResultsMeet), chooser);
     tabResults->setObjectName(u"tabResults"_s);
     rgrpNameFormat = named(new QGroupBox(u"Name Display Format"_s, tabResults), u"rgrpNameFormat"_s);
     NameFormatButtons = new QButtonGroup(rgrpNameFormat);

@@ -125,9 +125,8 @@ private:
     QGroupBox *BuildStyle();
     QGroupBox *BuildMonitors();
     QGroupBox *BuildColors(const ColorChooser &chooser);
-    QWidget *BuildColorTab(std::array<TColorPicker *, 5> &pickers, const QStringList &captions,
-                           QPushButton *&black, QPushButton *&white, TColorSample *&sample, int kind,
-                           const ColorChooser &chooser);
+    QWidget *BuildColorTab(std::array<TColorPicker *, 5> &pickers, const QStringList &captions, QPushButton *&black,
+                           QPushButton *&white, TColorSample *&sample, int kind, const ColorChooser &chooser);
     QWidget *BuildRangesTab(const ColorChooser &chooser);
 
     void FormCreate();

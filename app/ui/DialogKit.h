@@ -56,8 +56,7 @@ inline QPushButton *button(QWidget *parent, const QString &name, const QString &
 
 // The white strip across the top of a dialog, `height` high, with the title
 // in bold 16 px at the left; the caller adds its buttons to the strip.
-inline QWidget *makeDialogHeader(QWidget *dialog, const QString &title, int height, int titleWidth,
-                                 QLabel **titleLabel)
+inline QWidget *makeDialogHeader(QWidget *dialog, const QString &title, int height, int titleWidth, QLabel **titleLabel)
 {
     auto *header = named(new QWidget(dialog), QStringLiteral("pnlHeader"));
     header->setGeometry(0, 0, dialog->width(), height);

@@ -20,8 +20,8 @@ TestAnswers &answers()
 
 } // namespace
 
-MessageBox::Button MessageBox::critical(QWidget *parent, const QString &caption, const QString &text,
-                                        Buttons buttons, Button defaultButton)
+MessageBox::Button MessageBox::critical(QWidget *parent, const QString &caption, const QString &text, Buttons buttons,
+                                        Button defaultButton)
 {
     return show(parent, QMessageBox::Critical, caption, text, buttons, defaultButton);
 }
@@ -38,8 +38,8 @@ MessageBox::Button MessageBox::information(QWidget *parent, const QString &capti
     return show(parent, QMessageBox::Information, caption, text, buttons, defaultButton);
 }
 
-MessageBox::Button MessageBox::question(QWidget *parent, const QString &caption, const QString &text,
-                                        Buttons buttons, Button defaultButton)
+MessageBox::Button MessageBox::question(QWidget *parent, const QString &caption, const QString &text, Buttons buttons,
+                                        Button defaultButton)
 {
     return show(parent, QMessageBox::Question, caption, text, buttons, defaultButton);
 }

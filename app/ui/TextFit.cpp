@@ -54,8 +54,7 @@ QRect indicatorContents(const QAbstractButton *b)
 {
     const QStyleOptionButton opt = buttonOption(b);
     const bool radio = qobject_cast<const QRadioButton *>(b) != nullptr;
-    return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt,
-                                      b);
+    return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
 }
 
 bool isIndicatorButton(const QWidget *w)
@@ -109,24 +108,23 @@ int textWidthNeeded(const QWidget *w)
     // Push buttons: the text with the style's margin on both sides inside
     // the frame.
     const QStyleOptionButton opt = buttonOption(b);
-    return textWidth + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, b)
-           + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b);
+    return textWidth + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) +
+           2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b);
 }
 
 QRect drawnTextRect(const QWidget *w)
 {
     if (const QLabel *l = textLabel(w)) {
         const QRect box = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
-        return QStyle::alignedRect(l->layoutDirection(), l->alignment(),
-                                   textSize(l->font(), l->text(), labelFlags(l)), box);
+        return QStyle::alignedRect(l->layoutDirection(), l->alignment(), textSize(l->font(), l->text(), labelFlags(l)),
+                                   box);
     }
     const auto *b = qobject_cast<const QAbstractButton *>(w);
     if (!b || b->text().isEmpty())
         return {};
     const QSize size = textSize(b->font(), b->text(), Qt::TextShowMnemonic);
     if (isIndicatorButton(b))
-        return QStyle::alignedRect(b->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter, size,
-                                   indicatorContents(b));
+        return QStyle::alignedRect(b->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter, size, indicatorContents(b));
     const auto *t = qobject_cast<const QToolButton *>(b);
     if (t && t->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
         return QStyle::alignedRect(b->layoutDirection(), Qt::AlignHCenter | Qt::AlignBottom, size,
@@ -249,9 +247,9 @@ void fitChildren(QWidget *container)
 // Controls whose inner parts are their own business.
 bool isComposite(const QWidget *w)
 {
-    return qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w)
-           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QLineEdit *>(w)
-           || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w);
+    return qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QLineEdit *>(w) ||
+           qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLabel *>(w);
 }
 
 void fitTree(QWidget *w)
@@ -301,7 +299,8 @@ void widenComboToItems(QComboBox *box)
     QStyleOptionComboBox opt;
     opt.initFrom(box);
     opt.editable = box->isEditable();
-    const int needed = box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest, fm.height()), box).width();
+    const int needed =
+        box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest, fm.height()), box).width();
     if (needed <= box->width())
         return;
     QWidget *parent = box->parentWidget();

@@ -24,11 +24,10 @@ QString caption()
 }
 
 // The installer with the downloader's progress window; Cancel ends it as failed.
-Downloader::Result downloadWithProgress(Downloader &downloader, const QUrl &url, const QString &folder,
-                                        QWidget *owner)
+Downloader::Result downloadWithProgress(Downloader &downloader, const QUrl &url, const QString &folder, QWidget *owner)
 {
-    QProgressDialog progress(QStringLiteral("Downloading %1 ...").arg(url.fileName()), QStringLiteral("Cancel"), 0,
-                             0, owner);
+    QProgressDialog progress(QStringLiteral("Downloading %1 ...").arg(url.fileName()), QStringLiteral("Cancel"), 0, 0,
+                             owner);
     progress.setWindowTitle(caption());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
@@ -79,9 +78,9 @@ UpdateOutcome CheckForUpdates(const UpdateCheckSetup &setup, bool silent)
     const UpdateInfo offer = ReadUpdateInfo(info.filePath);
     if (!OffersUpdate(offer, setup.currentVersion)) {
         if (!silent)
-            MessageBox::information(setup.owner, caption(),
-                                    QStringLiteral("This version of Skyvane (%1) is the current version.")
-                                        .arg(setup.currentVersion));
+            MessageBox::information(
+                setup.owner, caption(),
+                QStringLiteral("This version of Skyvane (%1) is the current version.").arg(setup.currentVersion));
         return UpdateOutcome::Current;
     }
 

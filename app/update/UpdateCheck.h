@@ -13,7 +13,7 @@ class QWidget;
 namespace sv {
 class Clock;
 class Settings;
-}
+} // namespace sv
 
 namespace sv::update {
 
@@ -21,11 +21,11 @@ namespace sv::update {
 // replace the folder dialog, the installer start and the ending.
 struct UpdateCheckSetup
 {
-    QWidget *owner = nullptr;          // owns the dialogs
-    sv::Settings *settings = nullptr;  // UpdateFolderAddress
-    const sv::Clock *clock = nullptr;  // time-outs; null: the system clock
+    QWidget *owner = nullptr;         // owns the dialogs
+    sv::Settings *settings = nullptr; // UpdateFolderAddress
+    const sv::Clock *clock = nullptr; // time-outs; null: the system clock
     QString currentVersion;
-    QString tempFolder;                // empty: the system's temporary folder
+    QString tempFolder; // empty: the system's temporary folder
     // The folder dialog; an empty answer is a cancel. Null: the system's own.
     std::function<QString(QWidget *owner, const QString &caption)> chooseFolder;
     // The main window's close sequence, run before the installer starts.

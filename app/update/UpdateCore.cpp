@@ -74,8 +74,9 @@ UpdateInfo ReadUpdateInfo(const QString &path)
 
 bool OffersUpdate(const UpdateInfo &info, const QString &currentVersion)
 {
-    if (info.filename.isEmpty() || info.filename.contains(QLatin1Char('/')) || info.filename.contains(QLatin1Char('\\'))
-        || info.filename == QLatin1String(".") || info.filename == QLatin1String(".."))
+    if (info.filename.isEmpty() || info.filename.contains(QLatin1Char('/')) ||
+        info.filename.contains(QLatin1Char('\\')) || info.filename == QLatin1String(".") ||
+        info.filename == QLatin1String(".."))
         return false;
     return IsNewerVersion(ParseVersion(info.version), ParseVersion(currentVersion));
 }

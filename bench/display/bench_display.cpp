@@ -113,12 +113,11 @@ void benchLayouts(Host &host, int runs)
         const Stats c = statsOf(create), l = statsOf(layout);
         for (size_t i = 0; i < 6; ++i) {
             const Stats f = statsOf(fill[i]);
-            std::printf("| %dx%d | %s | %s | %s | %.2f / %.2f |\n", size.width(), size.height(),
-                        i == 0 ? qPrintable(QStringLiteral("%1 / %2").arg(c.median, 0, 'f', 1).arg(c.worst, 0, 'f', 1))
-                               : "",
-                        i == 0 ? qPrintable(QStringLiteral("%1 / %2").arg(l.median, 0, 'f', 2).arg(l.worst, 0, 'f', 2))
-                               : "",
-                        qPrintable(layoutTable(kAllLayouts[i]).className), f.median, f.worst);
+            std::printf(
+                "| %dx%d | %s | %s | %s | %.2f / %.2f |\n", size.width(), size.height(),
+                i == 0 ? qPrintable(QStringLiteral("%1 / %2").arg(c.median, 0, 'f', 1).arg(c.worst, 0, 'f', 1)) : "",
+                i == 0 ? qPrintable(QStringLiteral("%1 / %2").arg(l.median, 0, 'f', 2).arg(l.worst, 0, 'f', 2)) : "",
+                qPrintable(layoutTable(kAllLayouts[i]).className), f.median, f.worst);
         }
     }
     std::printf("(median / worst of %d runs; fill = the panel model computed, applied to the labels and painted)\n\n",

@@ -98,7 +98,9 @@ void bezierBlob(Writer &w, double cx, double cy, double rx, double ry, double tu
 {
     const U_RECTL none{0, 0, -1, -1};
     std::vector<U_POINT16> pts;
-    auto at = [&](double a, double rr) { return pt(cx + std::cos(a + turn) * rx * rr, cy + std::sin(a + turn) * ry * rr); };
+    auto at = [&](double a, double rr) {
+        return pt(cx + std::cos(a + turn) * rx * rr, cy + std::sin(a + turn) * ry * rr);
+    };
     w.add(U_EMRBEGINPATH_set());
     w.add(U_EMRMOVETOEX_set(U_POINTL{at(0, 1).x, at(0, 1).y}));
     for (int i = 0; i < lobes; ++i) {
@@ -188,9 +190,8 @@ bool writeLogo(const QString &path)
         }
     U_BITMAPINFOHEADER bih = bitmapinfoheader_set(side, side, 1, 24, U_BI_RGB, uint32_t(bits.size()), 0, 0, 0, 0);
     PU_BITMAPINFO bmi = bitmapinfo_set(bih, nullptr);
-    w.add(U_EMRSTRETCHDIBITS_set(none, U_POINTL{1000, 580}, U_POINTL{180, 180}, U_POINTL{0, 0},
-                                 U_POINTL{side, side}, U_DIB_RGB_COLORS, U_SRCCOPY, bmi, uint32_t(bits.size()),
-                                 bits.data()));
+    w.add(U_EMRSTRETCHDIBITS_set(none, U_POINTL{1000, 580}, U_POINTL{180, 180}, U_POINTL{0, 0}, U_POINTL{side, side},
+                                 U_DIB_RGB_COLORS, U_SRCCOPY, bmi, uint32_t(bits.size()), bits.data()));
     free(bmi);
     w.finish();
     return QFile::exists(path);

@@ -12,8 +12,8 @@
 // Prints a Markdown table per family (median and worst ms per frame, and its
 // slowest style), the slowest styles overall, and the one-off cost of the
 // first frame. "Slowest" goes by the rendering thread's processor time, which
-// a machine shared with other work disturbs far less than the wall clock. Then it plays a few styles in a real player paced by the
-// system clock at 60 Hz and reports frames shown and dropped.
+// a machine shared with other work disturbs far less than the wall clock. Then it plays a few styles in a real player
+// paced by the system clock at 60 Hz and reports frames shown and dropped.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
@@ -136,11 +136,11 @@ std::vector<StyleResult> measure(QSize size, int frames, const QList<int> &only)
             t.start();
             QImage buffer = std::move(out);
             out = QImage();
-            QFuture<QImage> f = QtConcurrent::run(&pool, [&from, &to, style = s.number, progress,
-                                                          buffer = std::move(buffer)]() mutable {
-                renderTransitionFrame(from, to, style, progress, buffer);
-                return std::move(buffer);
-            });
+            QFuture<QImage> f = QtConcurrent::run(
+                &pool, [&from, &to, style = s.number, progress, buffer = std::move(buffer)]() mutable {
+                    renderTransitionFrame(from, to, style, progress, buffer);
+                    return std::move(buffer);
+                });
             f.waitForFinished();
             out = f.takeResult();
             threaded.push_back(t.nsecsElapsed() / 1e6);
@@ -248,13 +248,15 @@ int main(int argc, char **argv)
     QString rule = QStringLiteral("|---|---:|");
     for (const QSize &size : o.sizes) {
         const QString s = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        header += QStringLiteral(" %1 median | worst | CPU median | threaded median | threaded worst | slowest style (CPU ms) |").arg(s);
+        header += QStringLiteral(
+                      " %1 median | worst | CPU median | threaded median | threaded worst | slowest style (CPU ms) |")
+                      .arg(s);
         rule += QStringLiteral("---:|---:|---:|---:|---:|---|");
     }
     std::printf("%s\n%s\n", qPrintable(header), qPrintable(rule));
-    const TransitionFamily families[] = {TransitionFamily::Fade,     TransitionFamily::Wipe,  TransitionFamily::Slide,
-                                         TransitionFamily::Strips,   TransitionFamily::Dissolve, TransitionFamily::Iris,
-                                         TransitionFamily::Sweep,    TransitionFamily::Zoom};
+    const TransitionFamily families[] = {TransitionFamily::Fade,   TransitionFamily::Wipe,     TransitionFamily::Slide,
+                                         TransitionFamily::Strips, TransitionFamily::Dissolve, TransitionFamily::Iris,
+                                         TransitionFamily::Sweep,  TransitionFamily::Zoom};
     for (TransitionFamily fam : families) {
         int count = 0;
         QString line;
@@ -274,10 +276,11 @@ int main(int argc, char **argv)
                 threadedWorst = std::max(threadedWorst, r.threaded.worst);
             }
             count = int(localMedians.size());
-            const QString slowestText = slowest ? QStringLiteral("%1 %2 (%3)")
-                                                      .arg(slowest->style)
-                                                      .arg(transitionStyle(slowest->style).name, ms(slowest->cpu.median))
-                                                : QString();
+            const QString slowestText = slowest
+                                            ? QStringLiteral("%1 %2 (%3)")
+                                                  .arg(slowest->style)
+                                                  .arg(transitionStyle(slowest->style).name, ms(slowest->cpu.median))
+                                            : QString();
             line += QStringLiteral(" %1 | %2 | %3 | %4 | %5 | %6 |")
                         .arg(ms(statsOf(localMedians).median), ms(localWorst), ms(statsOf(cpuMedians).median),
                              ms(statsOf(threadedMedians).median), ms(threadedWorst), slowestText);
@@ -289,7 +292,8 @@ int main(int argc, char **argv)
         std::vector<StyleResult> sorted = resultsAt(size);
         std::sort(sorted.begin(), sorted.end(),
                   [](const StyleResult &a, const StyleResult &b) { return a.cpu.median > b.cpu.median; });
-        std::printf("\nSlowest styles at %dx%d (by CPU median):\n\n| Style | Family | median | worst | CPU median | threaded median | first frame |\n"
+        std::printf("\nSlowest styles at %dx%d (by CPU median):\n\n| Style | Family | median | worst | CPU median | "
+                    "threaded median | first frame |\n"
                     "|---|---|---:|---:|---:|---:|---:|\n",
                     size.width(), size.height());
         for (std::size_t i = 0; i < std::min<std::size_t>(8, sorted.size()); ++i) {
@@ -300,12 +304,14 @@ int main(int argc, char **argv)
                         qPrintable(ms(r.local.worst)), qPrintable(ms(r.cpu.median)), qPrintable(ms(r.threaded.median)),
                         qPrintable(ms(r.firstMs)));
         }
-        const auto firstWorst = std::max_element(sorted.begin(), sorted.end(), [](const StyleResult &a, const StyleResult &b) {
-            return a.firstMs < b.firstMs;
-        });
+        const auto firstWorst =
+            std::max_element(sorted.begin(), sorted.end(),
+                             [](const StyleResult &a, const StyleResult &b) { return a.firstMs < b.firstMs; });
         if (firstWorst != sorted.end())
-            std::printf("\nCostliest first frame (into a fresh output buffer, building any cell order): %d %s, %s ms.\n", firstWorst->style,
-                        qPrintable(transitionStyle(firstWorst->style).name), qPrintable(ms(firstWorst->firstMs)));
+            std::printf(
+                "\nCostliest first frame (into a fresh output buffer, building any cell order): %d %s, %s ms.\n",
+                firstWorst->style, qPrintable(transitionStyle(firstWorst->style).name),
+                qPrintable(ms(firstWorst->firstMs)));
     }
 
     if (o.live && !o.sizes.isEmpty()) {

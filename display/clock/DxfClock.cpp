@@ -78,8 +78,8 @@ void TdxfClock::paintAnalog(QPainter &p, const QTime &time)
     p.setBrush(AnalogFace::face());
     p.drawEllipse(face.centre, face.radius, face.radius);
 
-    QFont numbers = displayFont(QStringLiteral("Tahoma"), qMax(1, qRound(AnalogFace::kNumberPixelSize * face.scale)),
-                                true);
+    QFont numbers =
+        displayFont(QStringLiteral("Tahoma"), qMax(1, qRound(AnalogFace::kNumberPixelSize * face.scale)), true);
     p.setFont(numbers);
     p.setPen(AnalogFace::numbers());
     const QFontMetricsF fm(numbers);

@@ -97,7 +97,9 @@ namespace {
 
 RowTops rowTops(const LayoutTable &t, QSize client)
 {
-    auto top = [&](const char *name) { return placeLabel(*t.find(QLatin1String(name)), client, t.designSize).rect.y(); };
+    auto top = [&](const char *name) {
+        return placeLabel(*t.find(QLatin1String(name)), client, t.designSize).rect.y();
+    };
     const QRect name = placeLabel(*t.find(QStringLiteral("lblName")), client, t.designSize).rect;
     return {top("lblA"), top("lblAVal"), top("lblAVal1"), top("lblAVal2"), name.y() + name.height()};
 }

@@ -43,7 +43,10 @@ QString fmtOrEmpty(const std::optional<double> &v, const char *pattern)
 class Writer
 {
 public:
-    Writer(const LayoutTable &table, PanelFill &fill) : m_table(table), m_fill(fill) {}
+    Writer(const LayoutTable &table, PanelFill &fill)
+        : m_table(table)
+        , m_fill(fill)
+    {}
 
     void text(const QString &name, const QString &text)
     {
@@ -398,8 +401,8 @@ PanelFill fillScorePanel(const PanelFillInputs &in)
         return attemptTotal(g.attempt(attempt), rules, bonus);
     });
 
-    const bool bothAttempts = in.event == in.twoScore && in.level.TAMethod == QLatin1String("A")
-        && ScoredJudgeCount(g.attempt(7), rules) >= 1;
+    const bool bothAttempts = in.event == in.twoScore && in.level.TAMethod == QLatin1String("A") &&
+                              ScoredJudgeCount(g.attempt(7), rules) >= 1;
     const int count = bothAttempts ? showBothAttempts(w, c, in, rules) : showAttempt(w, c, in, rules, k);
     arrangeJudges(f, c, count);
     return f;
@@ -422,14 +425,15 @@ PanelFill fillTestPattern(const TestPatternInputs &in)
 
     const QString first = QStringLiteral("Talise");
     if (c.method1()) {
-        const QString name = c.internationalOpen()
-            ? sv::scoring::FormatCompetitorName(first, QStringLiteral("VONCREST"), in.settings.nameFormat)
-            : number + QStringLiteral(" - ")
-                + sv::scoring::FormatCompetitorName(first, QStringLiteral("Voncrest"), in.settings.nameFormat);
+        const QString name =
+            c.internationalOpen()
+                ? sv::scoring::FormatCompetitorName(first, QStringLiteral("VONCREST"), in.settings.nameFormat)
+                : number + QStringLiteral(" - ") +
+                      sv::scoring::FormatCompetitorName(first, QStringLiteral("Voncrest"), in.settings.nameFormat);
         showMethod1Name(w, c, name,
                         in.meet.internationalStyle ? QStringLiteral("USA") : QStringLiteral("ABC Gymnastics"));
-        SingleTexts t{QStringLiteral("6.5"), QStringLiteral("9.700"), QStringLiteral("0.1"), QStringLiteral("-0.3"),
-                      QStringLiteral("0.123"), QStringLiteral("0.2")};
+        SingleTexts t{QStringLiteral("6.5"),  QStringLiteral("9.700"), QStringLiteral("0.1"),
+                      QStringLiteral("-0.3"), QStringLiteral("0.123"), QStringLiteral("0.2")};
         showSingleValues(w, c, t);
         w.text(QStringLiteral("lblScore"), c.bonusMeet() ? QStringLiteral("16.423") : QStringLiteral("16.000"));
     } else {

@@ -44,10 +44,10 @@ struct MeetValues
 
 struct PanelSettings
 {
-    bool openScoring = false;   // OpenScoring
-    bool useEventIcon = false;  // UseEventIcon
-    quint32 background2 = 0;    // Background2, 0x00BBGGRR
-    int nameFormat = 0;         // NameFormat for FormatCompetitorName
+    bool openScoring = false;  // OpenScoring
+    bool useEventIcon = false; // UseEventIcon
+    quint32 background2 = 0;   // Background2, 0x00BBGGRR
+    int nameFormat = 0;        // NameFormat for FormatCompetitorName
 };
 
 // The chosen layout for this meet at this aspect ratio (ShowScoreLayout).
@@ -56,22 +56,22 @@ LayoutId chooseScoreLayout(double aspectRatio, const MeetValues &meet, const Pan
 // Look-ups the fill makes; an empty function answers "nothing found".
 struct PanelLookups
 {
-    std::function<QString(int gymId)> gymShortName; // Gyms "Short Name"
-    std::function<DBonusParams(int eventId, const QString &level, int n)> dBonus;  // LookupDBonus
+    std::function<QString(int gymId)> gymShortName;                                 // Gyms "Short Name"
+    std::function<DBonusParams(int eventId, const QString &level, int n)> dBonus;   // LookupDBonus
     std::function<JNBonusParams(int eventId, const QString &level, int n)> jnBonus; // LookupJNBonus
 };
 
 struct PanelFillInputs
 {
     LayoutId layout = LayoutId::PlasmaDisplayAlt; // the layout chooseScoreLayout names
-    QSize clientSize;         // the layout's size now; empty: its design size
-    SavedRowTops rowTops;     // captured at the same size (captureSavedRowTops)
+    QSize clientSize;                             // the layout's size now; empty: its design size
+    SavedRowTops rowTops;                         // captured at the same size (captureSavedRowTops)
 
-    int event = 1;            // n*, the apparatus of the consumed score
-    int twoScore = 0;         // the event group's TwoScore
+    int event = 1;             // n*, the apparatus of the consumed score
+    int twoScore = 0;          // the event group's TwoScore
     double highScoreLimit = 0; // the event group's HighScoreLimit
-    QString eventShort;       // the event group's Ev<n*>Short
-    QImage eventIcon;         // the event group's Event<n*>Icon; null when empty
+    QString eventShort;        // the event group's Ev<n*>Short
+    QImage eventIcon;          // the event group's Event<n*>Icon; null when empty
 
     GymnastRow gymnast;
     LevelRow level;

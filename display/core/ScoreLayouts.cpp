@@ -28,14 +28,23 @@ struct Font
     bool underline = false;
 };
 
-Font font(const QString &family, int px) { return {family, px, false, false}; }
-Font boldFont(const QString &family, int px) { return {family, px, true, false}; }
-Font underlined(const QString &family, int px) { return {family, px, false, true}; }
+Font font(const QString &family, int px)
+{
+    return {family, px, false, false};
+}
+Font boldFont(const QString &family, int px)
+{
+    return {family, px, true, false};
+}
+Font underlined(const QString &family, int px)
+{
+    return {family, px, false, true};
+}
 
 enum Flags : unsigned { kNone = 0, kAuto = 1, kHidden = 2 };
 
-LabelSpec text(const char *name, int x, int y, int w, int h, const Font &f, const QColor &c,
-               unsigned flags = kNone, const char *caption = "")
+LabelSpec text(const char *name, int x, int y, int w, int h, const Font &f, const QColor &c, unsigned flags = kNone,
+               const char *caption = "")
 {
     LabelSpec s;
     s.name = QString::fromLatin1(name);
@@ -70,7 +79,7 @@ struct Cell
     int left;
     int width;
     const char *caption = "";
-    std::optional<int> top = {};  // where one label of the row sits lower
+    std::optional<int> top = {}; // where one label of the row sits lower
     unsigned flags = kNone;
 };
 
@@ -78,8 +87,8 @@ void row(std::vector<LabelSpec> &out, int top, int height, const Font &f, const 
          std::initializer_list<Cell> cells)
 {
     for (const Cell &cell : cells)
-        out.push_back(text(cell.name, cell.left, cell.top.value_or(top), cell.width, height, f, c,
-                           flags | cell.flags, cell.caption));
+        out.push_back(text(cell.name, cell.left, cell.top.value_or(top), cell.width, height, f, c, flags | cell.flags,
+                           cell.caption));
 }
 
 // The judge-column table: six columns of caption, value, two-attempt value
@@ -89,7 +98,7 @@ struct JudgeColumns
     int left0;
     int step;
     int width;
-    char letter;                    // 'E' or 'J' in the captions
+    char letter; // 'E' or 'J' in the captions
     int captionTop;
     Font captionFont;
     int valueTop;
@@ -97,7 +106,7 @@ struct JudgeColumns
     int value2Top;
     int value2Width;
     Font value2Font;
-    std::optional<int> countryTop;  // none in the layouts for other score methods
+    std::optional<int> countryTop; // none in the layouts for other score methods
     Font countryFont;
     bool hidden;
     std::optional<QPoint> caption6; // a column-6 caption placed off the grid
@@ -151,8 +160,21 @@ LayoutTable makePlasmaDisplay()
         {{"lblAVal1", 136, 168}, {"lblBVal1", 608, 205}, {"lblAdjVal1", 1072, 118}});
     row(l, 464, 81, font(kTahoma, 67), kAqua, kNone,
         {{"lblAVal2", 136, 168}, {"lblBVal2", 608, 205}, {"lblAdjVal2", 1072, 118}});
-    judgeColumns(l, {40, 208, 170, 'E', 544, underlined(kTahoma, 67), 616, font(kTahoma, 67), 632, 171,
-                     font(kTahoma, 40), 680, font(kTahoma, 67), false, {}});
+    judgeColumns(l, {40,
+                     208,
+                     170,
+                     'E',
+                     544,
+                     underlined(kTahoma, 67),
+                     616,
+                     font(kTahoma, 67),
+                     632,
+                     171,
+                     font(kTahoma, 40),
+                     680,
+                     font(kTahoma, 67),
+                     false,
+                     {}});
     return t;
 }
 
@@ -173,8 +195,21 @@ LayoutTable makePlasma43()
         {{"lblAVal1", 88, 139}, {"lblBVal1", 480, 170}, {"lblAdjVal1", 860, 103}});
     row(l, 464, 81, font(kNarrow, 67), kAqua, kNone,
         {{"lblAVal2", 88, 139}, {"lblBVal2", 480, 170}, {"lblAdjVal2", 860, 103}});
-    judgeColumns(l, {40, 160, 146, 'E', 544, underlined(kTahoma, 67), 616, font(kNarrow, 67), 632, 146,
-                     font(kNarrow, 40), 680, font(kTahoma, 67), false, {}});
+    judgeColumns(l, {40,
+                     160,
+                     146,
+                     'E',
+                     544,
+                     underlined(kTahoma, 67),
+                     616,
+                     font(kNarrow, 67),
+                     632,
+                     146,
+                     font(kNarrow, 40),
+                     680,
+                     font(kTahoma, 67),
+                     false,
+                     {}});
     return t;
 }
 
@@ -189,8 +224,21 @@ void altHeader(std::vector<LabelSpec> &l)
     l.push_back(text("lblCountry", 16, 336, 1540, 160, font(kTahoma, 133), kWhite, kAuto));
 }
 
-const JudgeColumns kAltJudges{48, 208, 170, 'E', 608, underlined(kTahoma, 67), 680, font(kTahoma, 67), 696, 171,
-                              font(kTahoma, 40), 744, font(kTahoma, 67), true, {}};
+const JudgeColumns kAltJudges{48,
+                              208,
+                              170,
+                              'E',
+                              608,
+                              underlined(kTahoma, 67),
+                              680,
+                              font(kTahoma, 67),
+                              696,
+                              171,
+                              font(kTahoma, 40),
+                              744,
+                              font(kTahoma, 67),
+                              true,
+                              {}};
 
 LayoutTable makePlasmaDisplayAlt()
 {
@@ -205,7 +253,10 @@ LayoutTable makePlasmaDisplayAlt()
     row(l, 570, 177, font(kTahoma, 147), kAqua, kNone,
         {{"lblAVal", 16, 205}, {"lblBVal", 295, 365}, {"lblStickVal", 738, 205}, {"lblAdjVal", 1006, 258}});
     row(l, 592, 81, font(kTahoma, 67), kAqua, kNone,
-        {{"lblAVal1", 38, 168}, {"lblBVal1", 370, 205, "", 596}, {"lblStickVal1", 779, 120}, {"lblAdjVal1", 1091, 118}});
+        {{"lblAVal1", 38, 168},
+         {"lblBVal1", 370, 205, "", 596},
+         {"lblStickVal1", 779, 120},
+         {"lblAdjVal1", 1091, 118}});
     row(l, 664, 81, font(kTahoma, 67), kAqua, kNone,
         {{"lblAVal2", 38, 168}, {"lblBVal2", 370, 205}, {"lblStickVal2", 779, 120}, {"lblAdjVal2", 1091, 118}});
     JudgeColumns jc = kAltJudges;
@@ -271,18 +322,44 @@ LayoutTable makeJO(bool wide)
     l.push_back(wide ? text("lblGym", 424, 552, 841, 213, font(kNarrow, 187), kAqua)
                      : text("lblGym", 400, 552, 609, 213, font(kNarrow, 187), kAqua));
     if (wide)
-        judgeColumns(l, {40, 208, 170, 'J', 600, underlined(kTahoma, 67), 672, font(kTahoma, 67), 688, 171,
-                         font(kTahoma, 40), {}, {}, false, {}});
+        judgeColumns(l, {40,
+                         208,
+                         170,
+                         'J',
+                         600,
+                         underlined(kTahoma, 67),
+                         672,
+                         font(kTahoma, 67),
+                         688,
+                         171,
+                         font(kTahoma, 40),
+                         {},
+                         {},
+                         false,
+                         {}});
     else
-        judgeColumns(l, {40, 160, 146, 'J', 600, underlined(kTahoma, 67), 672, font(kNarrow, 67), 688, 146,
-                         font(kNarrow, 40), {}, {}, false, {}});
+        judgeColumns(l, {40,
+                         160,
+                         146,
+                         'J',
+                         600,
+                         underlined(kTahoma, 67),
+                         672,
+                         font(kNarrow, 67),
+                         688,
+                         146,
+                         font(kNarrow, 40),
+                         {},
+                         {},
+                         false,
+                         {}});
     return t;
 }
 
 const std::array<LayoutTable, 6> &allTables()
 {
-    static const std::array<LayoutTable, 6> tables{makePlasmaDisplay(),  makePlasma43(),
-                                                   makeJO(true),         makeJO(false),
+    static const std::array<LayoutTable, 6> tables{makePlasmaDisplay(),    makePlasma43(),
+                                                   makeJO(true),           makeJO(false),
                                                    makePlasmaDisplayAlt(), makePlasmaDisplayBonus()};
     return tables;
 }
@@ -315,10 +392,22 @@ bool isWideLayout(LayoutId id)
     return id != LayoutId::Plasma43 && id != LayoutId::Plasma43JO;
 }
 
-QString judgeCaptionName(int j) { return judgeName("lblB%1", j); }
-QString judgeValueName(int j) { return judgeName("lblB%1Val", j); }
-QString judgeValue2Name(int j) { return judgeName("lblB%1Val2", j); }
-QString judgeCountryName(int j) { return judgeName("lblB%1Cntry", j); }
+QString judgeCaptionName(int j)
+{
+    return judgeName("lblB%1", j);
+}
+QString judgeValueName(int j)
+{
+    return judgeName("lblB%1Val", j);
+}
+QString judgeValue2Name(int j)
+{
+    return judgeName("lblB%1Val2", j);
+}
+QString judgeCountryName(int j)
+{
+    return judgeName("lblB%1Cntry", j);
+}
 
 double aspectRatio(QSize client)
 {

@@ -26,8 +26,8 @@ enum class LayoutId {
     PlasmaDisplayBonus, // TfrmPlasmaDisplayBonus
 };
 
-inline constexpr LayoutId kAllLayouts[] = {LayoutId::PlasmaDisplay,   LayoutId::Plasma43,
-                                           LayoutId::PlasmaDisplayJO, LayoutId::Plasma43JO,
+inline constexpr LayoutId kAllLayouts[] = {LayoutId::PlasmaDisplay,    LayoutId::Plasma43,
+                                           LayoutId::PlasmaDisplayJO,  LayoutId::Plasma43JO,
                                            LayoutId::PlasmaDisplayAlt, LayoutId::PlasmaDisplayBonus};
 
 // One control of a layout at design size. Everything but imgEventIcon is a
@@ -35,27 +35,27 @@ inline constexpr LayoutId kAllLayouts[] = {LayoutId::PlasmaDisplay,   LayoutId::
 struct LabelSpec
 {
     QString name;
-    bool picture = false;   // imgEventIcon: centred, stretched picture
-    QRect rect;             // design rectangle; tops may be negative
-    QString family;         // design family ("Tahoma", "Arial Narrow", "Lucida Console");
-                            // displayFont() maps it to an installed one
-    int fontPx = 0;         // character height in pixels at design size
+    bool picture = false; // imgEventIcon: centred, stretched picture
+    QRect rect;           // design rectangle; tops may be negative
+    QString family;       // design family ("Tahoma", "Arial Narrow", "Lucida Console");
+                          // displayFont() maps it to an installed one
+    int fontPx = 0;       // character height in pixels at design size
     bool bold = false;
     bool underline = false;
     QColor color;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    bool autoSize = false;  // width follows the text (autoSizedRect)
+    bool autoSize = false; // width follows the text (autoSizedRect)
     bool wordWrap = false;
     bool visible = true;
-    QString caption;        // design text; value labels start empty
+    QString caption; // design text; value labels start empty
 };
 
 struct LayoutTable
 {
     LayoutId id;
-    QString className;      // "TfrmPlasmaDisplay" ...
-    QSize designSize;       // design client size
-    QColor background;      // form colour at design
+    QString className; // "TfrmPlasmaDisplay" ...
+    QSize designSize;  // design client size
+    QColor background; // form colour at design
     std::vector<LabelSpec> labels;
 
     const LabelSpec *find(const QString &name) const; // nullptr when the layout has no such label
@@ -110,7 +110,9 @@ QStringList colorTargets(LayoutId id, ColorRole role);
 class LayoutColors
 {
 public:
-    explicit LayoutColors(LayoutId id) : m_id(id) {}
+    explicit LayoutColors(LayoutId id)
+        : m_id(id)
+    {}
 
     bool SetBackgroundColor(const QColor &c); // true when the form colour changes
     QStringList SetNameColor(const QColor &c) { return set(ColorRole::Name, c); }

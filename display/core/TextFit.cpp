@@ -20,8 +20,8 @@ QRect wrappedRect(const ShownText &t)
     const int flags = int(t.alignment) | Qt::TextWordWrap;
     // Laid out on the label's width and unbounded downwards, then placed in
     // the label by its vertical alignment, as a label draws it.
-    const QRect lines = fm.boundingRect(QRect(0, 0, t.rect.width(), kUnbounded), flags & ~Qt::AlignVertical_Mask,
-                                        t.text);
+    const QRect lines =
+        fm.boundingRect(QRect(0, 0, t.rect.width(), kUnbounded), flags & ~Qt::AlignVertical_Mask, t.text);
     int top = t.rect.top();
     if (t.alignment & Qt::AlignBottom)
         top = t.rect.top() + t.rect.height() - lines.height();
@@ -110,8 +110,8 @@ std::vector<FitFault> findFitFaults(const std::vector<ShownText> &texts, const Q
     for (size_t i = 0; i < drawn.size(); ++i)
         for (size_t j = i + 1; j < drawn.size(); ++j)
             if (drawn[i].second.intersects(drawn[j].second))
-                faults.push_back({FitFault::Kind::Overlap, drawn[i].first->name, drawn[j].first->name,
-                                  drawn[i].second, drawn[j].second});
+                faults.push_back({FitFault::Kind::Overlap, drawn[i].first->name, drawn[j].first->name, drawn[i].second,
+                                  drawn[j].second});
     return faults;
 }
 
@@ -132,7 +132,7 @@ int fittingPixelSize(const ShownText &t, int minPx, const QRect &within)
         return std::max(own, 1);
     // Sizes fit from the smallest up to some size: the largest that fits,
     // by halving.
-    int lo = minPx;      // taken when nothing fits
+    int lo = minPx; // taken when nothing fits
     int hi = own - 1;
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;

@@ -23,9 +23,9 @@ namespace sv::display {
 
 struct ShownText
 {
-    QString name;   // the label's name, for the report
-    QRect rect;     // the label, in page coordinates
-    QFont font;     // as drawn (pixel size set)
+    QString name; // the label's name, for the report
+    QRect rect;   // the label, in page coordinates
+    QFont font;   // as drawn (pixel size set)
     QString text;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = false;

@@ -74,7 +74,10 @@ int FitFontSize(const QString &text, const QFont &font, QSize label)
 }
 
 Countdown::Countdown(const Clock &clock, Chime &chime, QObject *parent)
-    : QObject(parent), m_clock(clock), m_chime(chime), m_setupSource([] { return CountdownSetup{}; })
+    : QObject(parent)
+    , m_clock(clock)
+    , m_chime(chime)
+    , m_setupSource([] { return CountdownSetup{}; })
 {
     for (QTimer *&t : m_timers) {
         t = new QTimer(this);
@@ -202,8 +205,7 @@ void Countdown::StartRestartCountdown()
     m_lastTick = 0;
     m_minutes = 1;
     m_seconds = 1;
-    m_deadline =
-        m_clock.monotonicMs() + (qint64(setup.restartMinutes) * 60 + setup.restartSeconds + 1) * 1000;
+    m_deadline = m_clock.monotonicMs() + (qint64(setup.restartMinutes) * 60 + setup.restartSeconds + 1) * 1000;
     startTimer(CountdownPhase::Restart);
 }
 
@@ -272,8 +274,7 @@ void Countdown::Tick()
     if (now == m_lastTick)
         return;
 
-    const bool shownZero =
-        m_minutes == 0 && m_seconds == 0 && (m_phase != CountdownPhase::Wait || m_hours == 0);
+    const bool shownZero = m_minutes == 0 && m_seconds == 0 && (m_phase != CountdownPhase::Wait || m_hours == 0);
     if (shownZero) {
         endPhase();
         // Stopped: the idle cycle owns the displays again; nothing more to show.

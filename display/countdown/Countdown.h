@@ -34,8 +34,8 @@ enum class CountdownPhase { Stopped, Wait, Main, Restart };
 // What a phase puts on screen besides the time.
 struct CountdownPhaseText
 {
-    QString caption;        // the operator window's group caption
-    QString defaultMessage; // shown when the phase's message field is empty
+    QString caption;                 // the operator window's group caption
+    QString defaultMessage;          // shown when the phase's message field is empty
     bool messageFillsWindow = false; // message over the whole client height
 };
 

@@ -68,7 +68,8 @@ void SystemChime::beep()
 
 TfrmCountdown::TfrmCountdown(Settings &settings, const Clock &clock, const QList<CountdownDisplay *> &displays,
                              Chime *chime, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_settings(settings)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_settings(settings)
 {
     if (!chime) {
         m_ownChime = std::make_unique<SystemChime>();
@@ -90,8 +91,8 @@ TfrmCountdown::TfrmCountdown(Settings &settings, const Clock &clock, const QList
     lblTitle->setFont(displayFont(kTahoma, 24, true));
     lblTitle->setGeometry(48, 2, 240, 30);
     btnHelp = sv::ui::button(header, QStringLiteral("btnHelp"), QStringLiteral("Help"), QRect(186, 32, 64, 22));
-    btnClose = sv::ui::button(header, QStringLiteral("btnClose"), QStringLiteral("Close Window"),
-                              QRect(254, 32, 88, 22));
+    btnClose =
+        sv::ui::button(header, QStringLiteral("btnClose"), QStringLiteral("Close Window"), QRect(254, 32, 88, 22));
 
     chkStartAt = checkBox(this, "chkStartAt", QStringLiteral("Start timer at:"), 16, 81, false);
     EditStartAt = place<QTimeEdit>(this, "EditStartAt", 110, 79, 64, 21);

@@ -198,9 +198,8 @@ void TfrmMeetMode::fitLabel(QLabel *l)
         return;
     QFont f = meetBoardFont(px);
     if (!l->text().isEmpty())
-        f.setPixelSize(fittingPixelSize({l->objectName(), QRect(QPoint(0, 0), l->size()), f, l->text(),
-                                         l->alignment(), false},
-                                        1));
+        f.setPixelSize(fittingPixelSize(
+            {l->objectName(), QRect(QPoint(0, 0), l->size()), f, l->text(), l->alignment(), false}, 1));
     if (l->font() != f)
         l->setFont(f);
 }

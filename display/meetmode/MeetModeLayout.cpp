@@ -20,11 +20,11 @@ const QString kWidestScore = QStringLiteral("99.999");
 constexpr int kFirstFontPx = 10;
 constexpr int kLastFontPx = 4000;
 
-constexpr int kMargin = 16;          // left edge of the first column and the session label
-constexpr int kRightMargin = 15;     // right edge of the title and the score column
-constexpr int kBarHeight = 8;        // shpLine1, shpLine2 and the frame's top
-constexpr int kBottomBarHeight = 9;  // shpBottom
-constexpr int kDetailRise = 8;       // detail line starts this far above the row's bottom
+constexpr int kMargin = 16;         // left edge of the first column and the session label
+constexpr int kRightMargin = 15;    // right edge of the title and the score column
+constexpr int kBarHeight = 8;       // shpLine1, shpLine2 and the frame's top
+constexpr int kBottomBarHeight = 9; // shpBottom
+constexpr int kDetailRise = 8;      // detail line starts this far above the row's bottom
 
 int widthAt(const TextMeasurer &m, int px, const QString &text)
 {
@@ -183,7 +183,8 @@ MeetBoardLayout layoutMeetBoard(const MeetBoardInput &in, const TextMeasurer &m)
         detailPx = detailFontPx(rowPx);
         // A detail line that would run past the score column's right edge
         // takes a smaller size (portrait panels).
-        while (in.fitAcross && detailPx > 1 && detailLineRight(m, detailPx, L.NumberLeft, detailFields(in.style)) > W - kRightMargin)
+        while (in.fitAcross && detailPx > 1 &&
+               detailLineRight(m, detailPx, L.NumberLeft, detailFields(in.style)) > W - kRightMargin)
             --detailPx;
     }
     L.rowFontPx = rowPx;
@@ -224,7 +225,7 @@ MeetBoardLayout layoutMeetBoard(const MeetBoardInput &in, const TextMeasurer &m)
 
 std::vector<PlacedLabel> MeetBoardLayout::all() const
 {
-    std::vector<PlacedLabel> out{lblSession, lblTitle, lblEvent, lblNum,   lblName,   lblScore, shpTop,
+    std::vector<PlacedLabel> out{lblSession, lblTitle, lblEvent, lblNum,   lblName,  lblScore, shpTop,
                                  shpBottom,  shpLeft,  shpRight, shpLine1, shpLine2, shpLine3};
     for (const MeetBoardRow &row : rows) {
         out.insert(out.end(), {row.event, row.number, row.name, row.score});

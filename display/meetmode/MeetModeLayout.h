@@ -126,10 +126,10 @@ struct MeetBoardLayout
 MeetBoardLayout layoutMeetBoard(const MeetBoardInput &in, const TextMeasurer &m);
 
 // Control names of row i (1 ... 6) and detail k (1 ... 6).
-QString eventLabelName(int i);   // lblEvent<i>
-QString numberLabelName(int i);  // lblNum<i>
-QString nameLabelName(int i);    // lblName<i>
-QString scoreLabelName(int i);   // lblScore<i>
+QString eventLabelName(int i);           // lblEvent<i>
+QString numberLabelName(int i);          // lblNum<i>
+QString nameLabelName(int i);            // lblName<i>
+QString scoreLabelName(int i);           // lblScore<i>
 QString detailValueName(int k, int i);   // lblOS<k><i>
 QString detailCaptionName(int k, int i); // lblOS<k><i>a
 

@@ -38,7 +38,7 @@ enum class DetailSource { None, Judge1, Judge2, Judge3, Judge4, Start, BScore, A
 // number pattern, and the widest value the layout makes room for.
 struct DetailField
 {
-    QString caption;     // also the text the layout measures the caption by
+    QString caption; // also the text the layout measures the caption by
     DetailSource source = DetailSource::None;
     QString pattern;     // "#0.000" or "#0.0"
     QString widthSample; // "9.999", "9.9", "99.9"

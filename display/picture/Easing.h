@@ -23,8 +23,8 @@ enum class Easing {
     InOutSine,
 };
 
-inline constexpr Easing kAllEasings[] = {Easing::Linear,   Easing::InQuad,   Easing::OutQuad,    Easing::InOutQuad,
-                                         Easing::InCubic,  Easing::OutCubic, Easing::InOutCubic, Easing::InOutSine};
+inline constexpr Easing kAllEasings[] = {Easing::Linear,  Easing::InQuad,   Easing::OutQuad,    Easing::InOutQuad,
+                                         Easing::InCubic, Easing::OutCubic, Easing::InOutCubic, Easing::InOutSine};
 
 // t is clamped to 0..1.
 double ease(Easing easing, double t);

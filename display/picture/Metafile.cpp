@@ -37,8 +37,7 @@ public:
     Rec(const uchar *p, size_t n)
         : m_p(p)
         , m_n(n)
-    {
-    }
+    {}
 
     size_t size() const { return m_n; }
     const uchar *data() const { return m_p; }
@@ -251,35 +250,93 @@ std::vector<QPolygonF> emfPolyPoly(Rec &r, bool wide)
 void playEmfRecord(Canvas &c, Rec &r, uint32_t type)
 {
     switch (type) {
-    case U_EMR_POLYBEZIER: c.polyBezier(points32(r, 28, r.u32(24))); break;
-    case U_EMR_POLYGON: c.polygon(points32(r, 28, r.u32(24))); break;
-    case U_EMR_POLYLINE: c.polyline(points32(r, 28, r.u32(24))); break;
-    case U_EMR_POLYBEZIERTO: c.polyBezierTo(points32(r, 28, r.u32(24))); break;
-    case U_EMR_POLYLINETO: c.polylineTo(points32(r, 28, r.u32(24))); break;
-    case U_EMR_POLYBEZIER16: c.polyBezier(points16(r, 28, r.u32(24))); break;
-    case U_EMR_POLYGON16: c.polygon(points16(r, 28, r.u32(24))); break;
-    case U_EMR_POLYLINE16: c.polyline(points16(r, 28, r.u32(24))); break;
-    case U_EMR_POLYBEZIERTO16: c.polyBezierTo(points16(r, 28, r.u32(24))); break;
-    case U_EMR_POLYLINETO16: c.polylineTo(points16(r, 28, r.u32(24))); break;
-    case U_EMR_POLYPOLYLINE: c.polyPolyline(emfPolyPoly(r, true)); break;
-    case U_EMR_POLYPOLYGON: c.polyPolygon(emfPolyPoly(r, true)); break;
-    case U_EMR_POLYPOLYLINE16: c.polyPolyline(emfPolyPoly(r, false)); break;
-    case U_EMR_POLYPOLYGON16: c.polyPolygon(emfPolyPoly(r, false)); break;
-    case U_EMR_SETWINDOWEXTEX: c.setWindowExt(QSizeF(r.i32(8), r.i32(12))); break;
-    case U_EMR_SETWINDOWORGEX: c.setWindowOrg(QPointF(r.i32(8), r.i32(12))); break;
-    case U_EMR_SETVIEWPORTEXTEX: c.setViewportExt(QSizeF(r.i32(8), r.i32(12))); break;
-    case U_EMR_SETVIEWPORTORGEX: c.setViewportOrg(QPointF(r.i32(8), r.i32(12))); break;
-    case U_EMR_SETMAPMODE: c.setMapMode(int(r.u32(8))); break;
-    case U_EMR_SETBKMODE: c.setBkMode(int(r.u32(8))); break;
-    case U_EMR_SETPOLYFILLMODE: c.setPolyFillMode(int(r.u32(8))); break;
-    case U_EMR_SETTEXTALIGN: c.setTextAlign(int(r.u32(8))); break;
-    case U_EMR_SETTEXTCOLOR: c.setTextColor(metafile::colorRef(r.u32(8))); break;
-    case U_EMR_SETBKCOLOR: c.setBkColor(metafile::colorRef(r.u32(8))); break;
-    case U_EMR_INTERSECTCLIPRECT: c.intersectClipRect(rectL(r, 8)); break;
-    case U_EMR_MOVETOEX: c.moveTo(QPointF(r.i32(8), r.i32(12))); break;
-    case U_EMR_LINETO: c.lineTo(QPointF(r.i32(8), r.i32(12))); break;
-    case U_EMR_SAVEDC: c.saveDc(); break;
-    case U_EMR_RESTOREDC: c.restoreDc(r.i32(8)); break;
+    case U_EMR_POLYBEZIER:
+        c.polyBezier(points32(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYGON:
+        c.polygon(points32(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYLINE:
+        c.polyline(points32(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYBEZIERTO:
+        c.polyBezierTo(points32(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYLINETO:
+        c.polylineTo(points32(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYBEZIER16:
+        c.polyBezier(points16(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYGON16:
+        c.polygon(points16(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYLINE16:
+        c.polyline(points16(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYBEZIERTO16:
+        c.polyBezierTo(points16(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYLINETO16:
+        c.polylineTo(points16(r, 28, r.u32(24)));
+        break;
+    case U_EMR_POLYPOLYLINE:
+        c.polyPolyline(emfPolyPoly(r, true));
+        break;
+    case U_EMR_POLYPOLYGON:
+        c.polyPolygon(emfPolyPoly(r, true));
+        break;
+    case U_EMR_POLYPOLYLINE16:
+        c.polyPolyline(emfPolyPoly(r, false));
+        break;
+    case U_EMR_POLYPOLYGON16:
+        c.polyPolygon(emfPolyPoly(r, false));
+        break;
+    case U_EMR_SETWINDOWEXTEX:
+        c.setWindowExt(QSizeF(r.i32(8), r.i32(12)));
+        break;
+    case U_EMR_SETWINDOWORGEX:
+        c.setWindowOrg(QPointF(r.i32(8), r.i32(12)));
+        break;
+    case U_EMR_SETVIEWPORTEXTEX:
+        c.setViewportExt(QSizeF(r.i32(8), r.i32(12)));
+        break;
+    case U_EMR_SETVIEWPORTORGEX:
+        c.setViewportOrg(QPointF(r.i32(8), r.i32(12)));
+        break;
+    case U_EMR_SETMAPMODE:
+        c.setMapMode(int(r.u32(8)));
+        break;
+    case U_EMR_SETBKMODE:
+        c.setBkMode(int(r.u32(8)));
+        break;
+    case U_EMR_SETPOLYFILLMODE:
+        c.setPolyFillMode(int(r.u32(8)));
+        break;
+    case U_EMR_SETTEXTALIGN:
+        c.setTextAlign(int(r.u32(8)));
+        break;
+    case U_EMR_SETTEXTCOLOR:
+        c.setTextColor(metafile::colorRef(r.u32(8)));
+        break;
+    case U_EMR_SETBKCOLOR:
+        c.setBkColor(metafile::colorRef(r.u32(8)));
+        break;
+    case U_EMR_INTERSECTCLIPRECT:
+        c.intersectClipRect(rectL(r, 8));
+        break;
+    case U_EMR_MOVETOEX:
+        c.moveTo(QPointF(r.i32(8), r.i32(12)));
+        break;
+    case U_EMR_LINETO:
+        c.lineTo(QPointF(r.i32(8), r.i32(12)));
+        break;
+    case U_EMR_SAVEDC:
+        c.saveDc();
+        break;
+    case U_EMR_RESTOREDC:
+        c.restoreDc(r.i32(8));
+        break;
     case U_EMR_SETWORLDTRANSFORM:
     case U_EMR_MODIFYWORLDTRANSFORM: {
         const QTransform t(r.f32(8), r.f32(12), r.f32(16), r.f32(20), r.f32(24), r.f32(28));
@@ -291,8 +348,12 @@ void playEmfRecord(Canvas &c, Rec &r, uint32_t type)
             c.modifyWorldTransform(t, int(r.u32(32)));
         break;
     }
-    case U_EMR_SELECTOBJECT: c.selectObject(r.u32(8)); break;
-    case U_EMR_DELETEOBJECT: c.deleteObject(r.u32(8)); break;
+    case U_EMR_SELECTOBJECT:
+        c.selectObject(r.u32(8));
+        break;
+    case U_EMR_DELETEOBJECT:
+        c.deleteObject(r.u32(8));
+        break;
     case U_EMR_CREATEPEN: {
         metafile::PenDesc p;
         const uint32_t style = r.u32(12);
@@ -346,10 +407,18 @@ void playEmfRecord(Canvas &c, Rec &r, uint32_t type)
     }
     case U_EMR_CREATEPALETTE:
     case U_EMR_CREATECOLORSPACE:
-    case U_EMR_CREATECOLORSPACEW: c.createAt(r.u32(8), metafile::OtherObject{}); break;
-    case U_EMR_RECTANGLE: c.rectangle(rectL(r, 8)); break;
-    case U_EMR_ELLIPSE: c.ellipse(rectL(r, 8)); break;
-    case U_EMR_ROUNDRECT: c.roundRect(rectL(r, 8), QSizeF(r.i32(24), r.i32(28))); break;
+    case U_EMR_CREATECOLORSPACEW:
+        c.createAt(r.u32(8), metafile::OtherObject{});
+        break;
+    case U_EMR_RECTANGLE:
+        c.rectangle(rectL(r, 8));
+        break;
+    case U_EMR_ELLIPSE:
+        c.ellipse(rectL(r, 8));
+        break;
+    case U_EMR_ROUNDRECT:
+        c.roundRect(rectL(r, 8), QSizeF(r.i32(24), r.i32(28)));
+        break;
     case U_EMR_ARC:
     case U_EMR_ARCTO:
         c.arc(rectL(r, 8), QPointF(r.i32(24), r.i32(28)), QPointF(r.i32(32), r.i32(36)), Canvas::ArcKind::Arc);
@@ -360,16 +429,36 @@ void playEmfRecord(Canvas &c, Rec &r, uint32_t type)
     case U_EMR_PIE:
         c.arc(rectL(r, 8), QPointF(r.i32(24), r.i32(28)), QPointF(r.i32(32), r.i32(36)), Canvas::ArcKind::Pie);
         break;
-    case U_EMR_BEGINPATH: c.beginPath(); break;
-    case U_EMR_ENDPATH: c.endPath(); break;
-    case U_EMR_CLOSEFIGURE: c.closeFigure(); break;
-    case U_EMR_FILLPATH: c.fillPath(); break;
-    case U_EMR_STROKEANDFILLPATH: c.strokeAndFillPath(); break;
-    case U_EMR_STROKEPATH: c.strokePath(); break;
-    case U_EMR_SELECTCLIPPATH: c.selectClipPath(); break;
-    case U_EMR_ABORTPATH: c.abortPath(); break;
-    case U_EMR_EXTTEXTOUTW: playEmfText(c, r, true); break;
-    case U_EMR_EXTTEXTOUTA: playEmfText(c, r, false); break;
+    case U_EMR_BEGINPATH:
+        c.beginPath();
+        break;
+    case U_EMR_ENDPATH:
+        c.endPath();
+        break;
+    case U_EMR_CLOSEFIGURE:
+        c.closeFigure();
+        break;
+    case U_EMR_FILLPATH:
+        c.fillPath();
+        break;
+    case U_EMR_STROKEANDFILLPATH:
+        c.strokeAndFillPath();
+        break;
+    case U_EMR_STROKEPATH:
+        c.strokePath();
+        break;
+    case U_EMR_SELECTCLIPPATH:
+        c.selectClipPath();
+        break;
+    case U_EMR_ABORTPATH:
+        c.abortPath();
+        break;
+    case U_EMR_EXTTEXTOUTW:
+        playEmfText(c, r, true);
+        break;
+    case U_EMR_EXTTEXTOUTA:
+        playEmfText(c, r, false);
+        break;
     case U_EMR_BITBLT:
     case U_EMR_STRETCHBLT: {
         const QRectF dest(QPointF(r.i32(24), r.i32(28)), QSizeF(r.i32(32), r.i32(36)));
@@ -401,15 +490,16 @@ void playEmfRecord(Canvas &c, Rec &r, uint32_t type)
             c.drawBitmap(dest, img, sourceRect(img, sx, sy, sw, sh, bottomUp), rop);
         break;
     }
-    default: break; // comments, palettes, colour adjustment, …: nothing to draw
+    default:
+        break; // comments, palettes, colour adjustment, …: nothing to draw
     }
 }
 
 bool isPlayedEmfType(uint32_t type)
 {
     // 69 is an unused number; comments carry nothing we draw.
-    return (type >= U_EMR_POLYBEZIER && type <= U_EMR_EXTCREATEPEN && type != 69 && type != U_EMR_COMMENT)
-        || type == U_EMR_CREATECOLORSPACE || type == U_EMR_CREATECOLORSPACEW;
+    return (type >= U_EMR_POLYBEZIER && type <= U_EMR_EXTCREATEPEN && type != 69 && type != U_EMR_COMMENT) ||
+           type == U_EMR_CREATECOLORSPACE || type == U_EMR_CREATECOLORSPACEW;
 }
 
 // --- WMF -------------------------------------------------------------------------------------
@@ -435,33 +525,67 @@ void playWmfRecord(Canvas &c, Rec &r, uint16_t function)
 {
     // Parameters follow the 4-byte size and 2-byte function.
     switch (function & U_WMR_MASK) {
-    case U_WMR_SETBKCOLOR: c.setBkColor(metafile::colorRef(r.u32(6))); break;
-    case U_WMR_SETBKMODE: c.setBkMode(r.u16(6)); break;
-    case U_WMR_SETPOLYFILLMODE: c.setPolyFillMode(r.u16(6)); break;
-    case U_WMR_SETTEXTALIGN: c.setTextAlign(r.u16(6)); break;
-    case U_WMR_SETTEXTCOLOR: c.setTextColor(metafile::colorRef(r.u32(6))); break;
-    case U_WMR_SETWINDOWORG: c.setWindowOrg(QPointF(r.i16(8), r.i16(6))); break;
-    case U_WMR_SETWINDOWEXT: c.setWindowExt(QSizeF(r.i16(8), r.i16(6))); break;
-    case U_WMR_LINETO: c.lineTo(QPointF(r.i16(8), r.i16(6))); break;
-    case U_WMR_MOVETO: c.moveTo(QPointF(r.i16(8), r.i16(6))); break;
-    case U_WMR_INTERSECTCLIPRECT: c.intersectClipRect(rect16(r, 6)); break;
-    case U_WMR_SAVEDC: c.saveDc(); break;
-    case U_WMR_RESTOREDC: c.restoreDc(r.i16(6)); break;
-    case U_WMR_RECTANGLE: c.rectangle(rect16(r, 6)); break;
-    case U_WMR_ELLIPSE: c.ellipse(rect16(r, 6)); break;
-    case U_WMR_ROUNDRECT: c.roundRect(rect16(r, 10), QSizeF(r.i16(8), r.i16(6))); break;
+    case U_WMR_SETBKCOLOR:
+        c.setBkColor(metafile::colorRef(r.u32(6)));
+        break;
+    case U_WMR_SETBKMODE:
+        c.setBkMode(r.u16(6));
+        break;
+    case U_WMR_SETPOLYFILLMODE:
+        c.setPolyFillMode(r.u16(6));
+        break;
+    case U_WMR_SETTEXTALIGN:
+        c.setTextAlign(r.u16(6));
+        break;
+    case U_WMR_SETTEXTCOLOR:
+        c.setTextColor(metafile::colorRef(r.u32(6)));
+        break;
+    case U_WMR_SETWINDOWORG:
+        c.setWindowOrg(QPointF(r.i16(8), r.i16(6)));
+        break;
+    case U_WMR_SETWINDOWEXT:
+        c.setWindowExt(QSizeF(r.i16(8), r.i16(6)));
+        break;
+    case U_WMR_LINETO:
+        c.lineTo(QPointF(r.i16(8), r.i16(6)));
+        break;
+    case U_WMR_MOVETO:
+        c.moveTo(QPointF(r.i16(8), r.i16(6)));
+        break;
+    case U_WMR_INTERSECTCLIPRECT:
+        c.intersectClipRect(rect16(r, 6));
+        break;
+    case U_WMR_SAVEDC:
+        c.saveDc();
+        break;
+    case U_WMR_RESTOREDC:
+        c.restoreDc(r.i16(6));
+        break;
+    case U_WMR_RECTANGLE:
+        c.rectangle(rect16(r, 6));
+        break;
+    case U_WMR_ELLIPSE:
+        c.ellipse(rect16(r, 6));
+        break;
+    case U_WMR_ROUNDRECT:
+        c.roundRect(rect16(r, 10), QSizeF(r.i16(8), r.i16(6)));
+        break;
     case U_WMR_ARC:
     case U_WMR_PIE:
     case U_WMR_CHORD: {
         const QPointF end(r.i16(8), r.i16(6)), start(r.i16(12), r.i16(10));
-        const auto kind = (function & U_WMR_MASK) == U_WMR_ARC ? Canvas::ArcKind::Arc
-            : (function & U_WMR_MASK) == U_WMR_PIE             ? Canvas::ArcKind::Pie
-                                                                : Canvas::ArcKind::Chord;
+        const auto kind = (function & U_WMR_MASK) == U_WMR_ARC   ? Canvas::ArcKind::Arc
+                          : (function & U_WMR_MASK) == U_WMR_PIE ? Canvas::ArcKind::Pie
+                                                                 : Canvas::ArcKind::Chord;
         c.arc(rect16(r, 14), start, end, kind);
         break;
     }
-    case U_WMR_POLYGON: c.polygon(points16(r, 8, r.u16(6))); break;
-    case U_WMR_POLYLINE: c.polyline(points16(r, 8, r.u16(6))); break;
+    case U_WMR_POLYGON:
+        c.polygon(points16(r, 8, r.u16(6)));
+        break;
+    case U_WMR_POLYLINE:
+        c.polyline(points16(r, 8, r.u16(6)));
+        break;
     case U_WMR_POLYPOLYGON: {
         const uint16_t n = r.u16(6);
         if (!r.hasArray(8, n, 2))
@@ -506,8 +630,12 @@ void playWmfRecord(Canvas &c, Rec &r, uint16_t function)
             c.textOut(at, text, dx, (options & U_ETO_OPAQUE) ? rect : std::nullopt);
         break;
     }
-    case U_WMR_SELECTOBJECT: c.selectObject(r.u16(6)); break;
-    case U_WMR_DELETEOBJECT: c.deleteObject(r.u16(6)); break;
+    case U_WMR_SELECTOBJECT:
+        c.selectObject(r.u16(6));
+        break;
+    case U_WMR_DELETEOBJECT:
+        c.deleteObject(r.u16(6));
+        break;
     case U_WMR_CREATEPENINDIRECT: {
         metafile::PenDesc p;
         const uint16_t style = r.u16(6);
@@ -550,7 +678,9 @@ void playWmfRecord(Canvas &c, Rec &r, uint16_t function)
     }
     case U_WMR_CREATEPALETTE:
     case U_WMR_CREATEPATTERNBRUSH:
-    case U_WMR_CREATEREGION: c.createInFreeSlot(metafile::OtherObject{}); break;
+    case U_WMR_CREATEREGION:
+        c.createInFreeSlot(metafile::OtherObject{});
+        break;
     case U_WMR_PATBLT: {
         const QRectF dest(QPointF(r.i16(16), r.i16(14)), QSizeF(r.i16(12), r.i16(10)));
         const uint32_t rop = r.u32(6);
@@ -600,7 +730,8 @@ void playWmfRecord(Canvas &c, Rec &r, uint16_t function)
             c.drawBitmap(dest, img, src, rop);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -613,8 +744,10 @@ bool createsObject(uint16_t function)
     case U_WMR_DIBCREATEPATTERNBRUSH:
     case U_WMR_CREATEPALETTE:
     case U_WMR_CREATEPATTERNBRUSH:
-    case U_WMR_CREATEREGION: return true;
-    default: return false;
+    case U_WMR_CREATEREGION:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -623,8 +756,8 @@ bool createsObject(uint16_t function)
 bool Metafile::looksLikeMetafile(const QByteArray &head)
 {
     const auto *p = reinterpret_cast<const uchar *>(head.constData());
-    if (head.size() >= 44 && qFromLittleEndian<quint32>(p) == U_EMR_HEADER
-        && qFromLittleEndian<quint32>(p + 40) == kEmfSignature)
+    if (head.size() >= 44 && qFromLittleEndian<quint32>(p) == U_EMR_HEADER &&
+        qFromLittleEndian<quint32>(p + 40) == kEmfSignature)
         return true;
     if (head.size() >= 4 && qFromLittleEndian<quint32>(p) == kPlaceableKey)
         return true;
@@ -791,9 +924,10 @@ void Metafile::render(QPainter &painter, const QRectF &target) const
     const char *limit = m_bytes.constData() + m_end;
 
     if (m_kind == Kind::Emf) {
-        const QTransform base = QTransform::fromTranslate(-m_frame.x(), -m_frame.y())
-            * QTransform::fromScale(target.width() / m_frame.width(), target.height() / m_frame.height())
-            * QTransform::fromTranslate(target.x(), target.y());
+        const QTransform base =
+            QTransform::fromTranslate(-m_frame.x(), -m_frame.y()) *
+            QTransform::fromScale(target.width() / m_frame.width(), target.height() / m_frame.height()) *
+            QTransform::fromTranslate(target.x(), target.y());
         Canvas canvas(painter, base, m_pxPerMm, m_maxObjects, target);
         for (qsizetype off = m_firstRecord; off + 8 <= m_end;) {
             const uint32_t type = qFromLittleEndian<quint32>(data + off);
@@ -814,9 +948,9 @@ void Metafile::render(QPainter &painter, const QRectF &target) const
         // The frame (placeable box or first window) fills the target; the
         // records' own window changes move and scale within it.
         const QSizeF frameSize(std::abs(m_frame.width()), std::abs(m_frame.height()));
-        const QTransform base = QTransform::fromScale(target.width() / frameSize.width(),
-                                                      target.height() / frameSize.height())
-            * QTransform::fromTranslate(target.x(), target.y());
+        const QTransform base =
+            QTransform::fromScale(target.width() / frameSize.width(), target.height() / frameSize.height()) *
+            QTransform::fromTranslate(target.x(), target.y());
         Canvas canvas(painter, base, QSizeF(kScreenPxPerMm, kScreenPxPerMm), m_maxObjects, target);
         canvas.setMapMode(int(metafile::MapMode::Anisotropic));
         canvas.setViewportExt(frameSize);

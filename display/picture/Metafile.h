@@ -47,7 +47,7 @@ private:
     QSizeF m_pxPerMm;        // EMF reference device
     size_t m_maxObjects = 0; // object table size from the header
     qsizetype m_firstRecord = 0;
-    qsizetype m_end = 0;     // the records end here (the file may run on)
+    qsizetype m_end = 0; // the records end here (the file may run on)
 };
 
 } // namespace sv::display

@@ -192,17 +192,39 @@ void Canvas::selectStock(uint32_t stock)
         return b;
     };
     switch (stock) {
-    case 0: m_dc.brush = solid(255); break;
-    case 1: m_dc.brush = solid(0xC0); break;
-    case 2: m_dc.brush = solid(0x80); break;
-    case 3: m_dc.brush = solid(0x40); break;
-    case 4: m_dc.brush = solid(0); break;
-    case 5: m_dc.brush = BrushDesc{1, 0, Qt::white, {}}; break;
-    case 6: m_dc.pen = PenDesc{0, 0, true, 0, 0, Qt::white}; break;
-    case 7: m_dc.pen = PenDesc{}; break;
-    case 8: m_dc.pen = PenDesc{5, 0, true, 0, 0, Qt::black}; break;
-    case 18: m_dc.brush = solid(255); break;
-    case 19: m_dc.pen = PenDesc{}; break;
+    case 0:
+        m_dc.brush = solid(255);
+        break;
+    case 1:
+        m_dc.brush = solid(0xC0);
+        break;
+    case 2:
+        m_dc.brush = solid(0x80);
+        break;
+    case 3:
+        m_dc.brush = solid(0x40);
+        break;
+    case 4:
+        m_dc.brush = solid(0);
+        break;
+    case 5:
+        m_dc.brush = BrushDesc{1, 0, Qt::white, {}};
+        break;
+    case 6:
+        m_dc.pen = PenDesc{0, 0, true, 0, 0, Qt::white};
+        break;
+    case 7:
+        m_dc.pen = PenDesc{};
+        break;
+    case 8:
+        m_dc.pen = PenDesc{5, 0, true, 0, 0, Qt::black};
+        break;
+    case 18:
+        m_dc.brush = solid(255);
+        break;
+    case 19:
+        m_dc.pen = PenDesc{};
+        break;
     default:
         if (stock >= 10 && stock <= 17)
             m_dc.font = FontDesc{};
@@ -279,11 +301,22 @@ void Canvas::setWorldTransform(const QTransform &t)
 void Canvas::modifyWorldTransform(const QTransform &t, int mode)
 {
     switch (mode) {
-    case 1: m_dc.world = QTransform(); break;            // identity
-    case 2: if (t.isInvertible()) m_dc.world = t * m_dc.world; break; // left multiply
-    case 3: if (t.isInvertible()) m_dc.world = m_dc.world * t; break; // right multiply
-    case 4: setWorldTransform(t); break;
-    default: break;
+    case 1:
+        m_dc.world = QTransform();
+        break; // identity
+    case 2:
+        if (t.isInvertible())
+            m_dc.world = t * m_dc.world;
+        break; // left multiply
+    case 3:
+        if (t.isInvertible())
+            m_dc.world = m_dc.world * t;
+        break; // right multiply
+    case 4:
+        setWorldTransform(t);
+        break;
+    default:
+        break;
     }
 }
 
@@ -310,12 +343,23 @@ QTransform Canvas::pageTransform() const
         sy = -m_pxPerMm.height() * mmPerUnit;
     };
     switch (m_dc.mapMode) {
-    case MapMode::Text: break;
-    case MapMode::LoMetric: metric(0.1); break;
-    case MapMode::HiMetric: metric(0.01); break;
-    case MapMode::LoEnglish: metric(0.254); break;
-    case MapMode::HiEnglish: metric(0.0254); break;
-    case MapMode::Twips: metric(25.4 / 1440.0); break;
+    case MapMode::Text:
+        break;
+    case MapMode::LoMetric:
+        metric(0.1);
+        break;
+    case MapMode::HiMetric:
+        metric(0.01);
+        break;
+    case MapMode::LoEnglish:
+        metric(0.254);
+        break;
+    case MapMode::HiEnglish:
+        metric(0.0254);
+        break;
+    case MapMode::Twips:
+        metric(25.4 / 1440.0);
+        break;
     case MapMode::Isotropic:
     case MapMode::Anisotropic:
         sx = m_dc.vpExt.width() / m_dc.winExt.width();
@@ -348,8 +392,8 @@ bool Canvas::apply()
     }
     const QTransform t = fullTransform();
     // A hostile transform can overflow to infinity: such a record is not drawn.
-    m_drawable = std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21())
-        && std::isfinite(t.m22()) && std::isfinite(t.dx()) && std::isfinite(t.dy());
+    m_drawable = std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22()) &&
+                 std::isfinite(t.dx()) && std::isfinite(t.dy());
     m_painter.setTransform(m_drawable ? t : QTransform());
     return m_drawable;
 }
@@ -370,11 +414,21 @@ QPen Canvas::qpen() const
         pen.setWidthF(std::min(p.width, 32767.0)); // QPen refuses wider ones
     }
     switch (p.style) {
-    case 1: pen.setStyle(Qt::DashLine); break;
-    case 2: pen.setStyle(Qt::DotLine); break;
-    case 3: pen.setStyle(Qt::DashDotLine); break;
-    case 4: pen.setStyle(Qt::DashDotDotLine); break;
-    default: pen.setStyle(Qt::SolidLine); break;
+    case 1:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case 2:
+        pen.setStyle(Qt::DotLine);
+        break;
+    case 3:
+        pen.setStyle(Qt::DashDotLine);
+        break;
+    case 4:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        pen.setStyle(Qt::SolidLine);
+        break;
     }
     pen.setCapStyle(p.endCap == 1 ? Qt::SquareCap : p.endCap == 2 ? Qt::FlatCap : Qt::RoundCap);
     pen.setJoinStyle(p.join == 1 ? Qt::BevelJoin : p.join == 2 ? Qt::MiterJoin : Qt::RoundJoin);
@@ -385,9 +439,10 @@ QBrush Canvas::qbrush() const
 {
     const BrushDesc &b = m_dc.brush;
     switch (b.style) {
-    case 1: return Qt::NoBrush;
+    case 1:
+        return Qt::NoBrush;
     case 2: {
-        static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         return QBrush(b.color, (b.hatch >= 0 && b.hatch < 6) ? hatches[b.hatch] : Qt::SolidPattern);
     }
@@ -401,7 +456,8 @@ QBrush Canvas::qbrush() const
             return brush;
         }
         return QBrush(b.color);
-    default: return QBrush(b.color);
+    default:
+        return QBrush(b.color);
     }
 }
 
@@ -563,9 +619,7 @@ void Canvas::arc(const QRectF &boxIn, QPointF start, QPointF end, ArcKind kind)
         return;
     const QPointF c = box.center();
     const double rx = box.width() / 2, ry = box.height() / 2;
-    auto angleOf = [&](QPointF p) {
-        return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180.0 / M_PI;
-    };
+    auto angleOf = [&](QPointF p) { return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180.0 / M_PI; };
     const double a1 = angleOf(start);
     double sweep = angleOf(end) - a1;
     if (sweep <= 0)
@@ -584,10 +638,11 @@ void Canvas::arc(const QRectF &boxIn, QPointF start, QPointF end, ArcKind kind)
     addToPathOrDraw(s, kind != ArcKind::Arc);
 }
 
-void Canvas::textOut(QPointF ref, const QString &text, const std::vector<double> &dx, const std::optional<QRectF> &opaque)
+void Canvas::textOut(QPointF ref, const QString &text, const std::vector<double> &dx,
+                     const std::optional<QRectF> &opaque)
 {
     if (m_dc.pathOpen)
-        return; // text outlines in a path: not drawn
+        return;             // text outlines in a path: not drawn
     if (m_dc.textAlign & 1) // TA_UPDATECP
         ref = m_dc.cur;
     if (!apply())
@@ -665,11 +720,20 @@ void Canvas::drawBitmap(const QRectF &dest, const QImage &image, const QRectF &s
         return;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (rop) {
-    case 0x008800C6: mode = QPainter::RasterOp_SourceAndDestination; break; // SRCAND
-    case 0x00EE0086: mode = QPainter::RasterOp_SourceOrDestination; break;  // SRCPAINT
-    case 0x00660046: mode = QPainter::RasterOp_SourceXorDestination; break; // SRCINVERT
-    case 0x00330008: mode = QPainter::RasterOp_NotSource; break;            // NOTSRCCOPY
-    default: break;
+    case 0x008800C6:
+        mode = QPainter::RasterOp_SourceAndDestination;
+        break; // SRCAND
+    case 0x00EE0086:
+        mode = QPainter::RasterOp_SourceOrDestination;
+        break; // SRCPAINT
+    case 0x00660046:
+        mode = QPainter::RasterOp_SourceXorDestination;
+        break; // SRCINVERT
+    case 0x00330008:
+        mode = QPainter::RasterOp_NotSource;
+        break; // NOTSRCCOPY
+    default:
+        break;
     }
     if (!apply())
         return;
@@ -688,10 +752,17 @@ void Canvas::patBlt(const QRectF &dest, uint32_t rop)
         return;
     const QRectF r = dest.normalized();
     switch (rop) {
-    case 0x00000042: m_painter.fillRect(r, Qt::black); break; // BLACKNESS
-    case 0x00FF0062: m_painter.fillRect(r, Qt::white); break; // WHITENESS
-    case 0x00AA0029: break;                                   // destination unchanged
-    default: m_painter.fillRect(r, qbrush()); break;          // PATCOPY and the rest
+    case 0x00000042:
+        m_painter.fillRect(r, Qt::black);
+        break; // BLACKNESS
+    case 0x00FF0062:
+        m_painter.fillRect(r, Qt::white);
+        break; // WHITENESS
+    case 0x00AA0029:
+        break; // destination unchanged
+    default:
+        m_painter.fillRect(r, qbrush());
+        break; // PATCOPY and the rest
     }
 }
 

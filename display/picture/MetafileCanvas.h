@@ -53,7 +53,7 @@ struct BrushDesc
 
 struct FontDesc
 {
-    double height = 0; // logical; < 0: character height, > 0: cell height
+    double height = 0;  // logical; < 0: character height, > 0: cell height
     int escapement = 0; // tenths of a degree, counter-clockwise
     int weight = 400;
     bool italic = false;
@@ -119,8 +119,7 @@ public:
     void ellipse(const QRectF &r);
     enum class ArcKind { Arc, Chord, Pie };
     void arc(const QRectF &box, QPointF start, QPointF end, ArcKind kind);
-    void textOut(QPointF ref, const QString &text, const std::vector<double> &dx,
-                 const std::optional<QRectF> &opaque);
+    void textOut(QPointF ref, const QString &text, const std::vector<double> &dx, const std::optional<QRectF> &opaque);
     // The bitmap's part `src` (pixels, top-down) into the logical `dest`.
     void drawBitmap(const QRectF &dest, const QImage &image, const QRectF &src, uint32_t rop);
     void patBlt(const QRectF &dest, uint32_t rop);

@@ -31,8 +31,7 @@ PictureError::PictureError(const QString &path, const QString &reason)
     : std::runtime_error(errorText(path, reason).toStdString())
     , m_path(path)
     , m_reason(reason)
-{
-}
+{}
 
 QRect fitRect(QSize picture, QSize target)
 {
@@ -103,15 +102,15 @@ Picture Picture::fromFile(const QString &path)
 
     if (format.isEmpty()) {
         const QString reason = (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
-            ? QStringLiteral("not a valid %1 picture").arg(suffix.toUpper())
-            : QStringLiteral("not a picture format this program can read");
+                                   ? QStringLiteral("not a valid %1 picture").arg(suffix.toUpper())
+                                   : QStringLiteral("not a picture format this program can read");
         throw PictureError(path, reason);
     }
     QImage image = reader.read();
     if (image.isNull())
         throw PictureError(path, reader.errorString());
-    p.m_image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
+    p.m_image =
+        image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     p.m_size = p.m_image.size();
     return p;
 }
@@ -121,8 +120,8 @@ Picture Picture::fromImage(const QImage &image)
     Picture p;
     if (image.isNull())
         return p;
-    p.m_image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
+    p.m_image =
+        image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     p.m_size = p.m_image.size();
     return p;
 }

@@ -24,8 +24,7 @@ bool isKnownStyle(int style)
 
 TPicturePlayer::TPicturePlayer(QWidget *parent)
     : TPicturePlayer(sv::Clock::system(), parent)
-{
-}
+{}
 
 TPicturePlayer::TPicturePlayer(const sv::Clock &clock, QWidget *parent)
     : QWidget(parent)
@@ -229,8 +228,8 @@ void TPicturePlayer::workerDone()
     m_workerBusy = false;
     QFuture<QImage> future = m_watcher.future();
     QImage image = future.resultCount() > 0 ? future.takeResult() : QImage();
-    const bool current = m_workerGeneration == m_generation && m_playing && !image.isNull()
-        && image.size() == m_to.size() && m_workerIndex > m_lastIndex;
+    const bool current = m_workerGeneration == m_generation && m_playing && !image.isNull() &&
+                         image.size() == m_to.size() && m_workerIndex > m_lastIndex;
     if (current) {
         m_spare = std::move(m_frame);
         m_frame = std::move(image);

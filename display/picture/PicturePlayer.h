@@ -126,8 +126,8 @@ private:
     bool m_playingThreaded = false;
     qint64 m_startMs = 0;
     double m_fps = kFallbackRefreshHz;
-    int m_frameCount = 0;  // frames after the first; frame m_frameCount is the new picture
-    int m_lastIndex = 0;   // newest frame due that has been handled
+    int m_frameCount = 0; // frames after the first; frame m_frameCount is the new picture
+    int m_lastIndex = 0;  // newest frame due that has been handled
     int m_framesShown = 0;
     int m_framesDropped = 0;
     QImage m_from;

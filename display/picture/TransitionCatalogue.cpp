@@ -15,9 +15,14 @@ struct Side
 
 // Order matters: style 5 is the first reveal, "Reveal from left".
 constexpr Side kEightSides[] = {
-    {Origin::Left, "left"},         {Origin::Right, "right"},         {Origin::Top, "top"},
-    {Origin::Bottom, "bottom"},     {Origin::TopLeft, "top left"},    {Origin::TopRight, "top right"},
-    {Origin::BottomLeft, "bottom left"}, {Origin::BottomRight, "bottom right"},
+    {Origin::Left, "left"},
+    {Origin::Right, "right"},
+    {Origin::Top, "top"},
+    {Origin::Bottom, "bottom"},
+    {Origin::TopLeft, "top left"},
+    {Origin::TopRight, "top right"},
+    {Origin::BottomLeft, "bottom left"},
+    {Origin::BottomRight, "bottom right"},
 };
 constexpr Side kFourSides[] = {
     {Origin::Left, "left"}, {Origin::Right, "right"}, {Origin::Top, "top"}, {Origin::Bottom, "bottom"}};
@@ -100,10 +105,14 @@ std::vector<TransitionStyle> buildCatalogue()
 
     // 41-52 blinds
     for (int n : {4, 8, 16}) {
-        b.add(named("Blinds down, %1 slats", n), F::Strips, Easing::InOutQuad, grid(strips(C::WipeDown, O::Together), 1, n));
-        b.add(named("Blinds up, %1 slats", n), F::Strips, Easing::InOutQuad, grid(strips(C::WipeUp, O::Together), 1, n));
-        b.add(named("Blinds right, %1 slats", n), F::Strips, Easing::InOutQuad, grid(strips(C::WipeRight, O::Together), n, 1));
-        b.add(named("Blinds left, %1 slats", n), F::Strips, Easing::InOutQuad, grid(strips(C::WipeLeft, O::Together), n, 1));
+        b.add(named("Blinds down, %1 slats", n), F::Strips, Easing::InOutQuad,
+              grid(strips(C::WipeDown, O::Together), 1, n));
+        b.add(named("Blinds up, %1 slats", n), F::Strips, Easing::InOutQuad,
+              grid(strips(C::WipeUp, O::Together), 1, n));
+        b.add(named("Blinds right, %1 slats", n), F::Strips, Easing::InOutQuad,
+              grid(strips(C::WipeRight, O::Together), n, 1));
+        b.add(named("Blinds left, %1 slats", n), F::Strips, Easing::InOutQuad,
+              grid(strips(C::WipeLeft, O::Together), n, 1));
     }
 
     // 53-60 splits and doors
@@ -118,16 +127,22 @@ std::vector<TransitionStyle> buildCatalogue()
 
     // 61-68 combs: neighbouring strips slide in from opposite sides
     for (int n : {4, 8, 16, 32}) {
-        b.add(named("Comb sideways, %1 teeth", n), F::Strips, Easing::OutCubic, grid(strips(C::SlideH, O::Together), 1, n));
-        b.add(named("Comb up and down, %1 teeth", n), F::Strips, Easing::OutCubic, grid(strips(C::SlideV, O::Together), n, 1));
+        b.add(named("Comb sideways, %1 teeth", n), F::Strips, Easing::OutCubic,
+              grid(strips(C::SlideH, O::Together), 1, n));
+        b.add(named("Comb up and down, %1 teeth", n), F::Strips, Easing::OutCubic,
+              grid(strips(C::SlideV, O::Together), n, 1));
     }
 
     // 69-76 stairs: strips wiping one after another
     for (int n : {8, 16}) {
-        b.add(named("Stairs from left, %1 steps", n), F::Strips, Easing::Linear, grid(strips(C::WipeRight, O::Rows, 0.4), 1, n));
-        b.add(named("Stairs from right, %1 steps", n), F::Strips, Easing::Linear, grid(strips(C::WipeLeft, O::Rows, 0.4), 1, n));
-        b.add(named("Stairs from top, %1 steps", n), F::Strips, Easing::Linear, grid(strips(C::WipeDown, O::Cols, 0.4), n, 1));
-        b.add(named("Stairs from bottom, %1 steps", n), F::Strips, Easing::Linear, grid(strips(C::WipeUp, O::Cols, 0.4), n, 1));
+        b.add(named("Stairs from left, %1 steps", n), F::Strips, Easing::Linear,
+              grid(strips(C::WipeRight, O::Rows, 0.4), 1, n));
+        b.add(named("Stairs from right, %1 steps", n), F::Strips, Easing::Linear,
+              grid(strips(C::WipeLeft, O::Rows, 0.4), 1, n));
+        b.add(named("Stairs from top, %1 steps", n), F::Strips, Easing::Linear,
+              grid(strips(C::WipeDown, O::Cols, 0.4), n, 1));
+        b.add(named("Stairs from bottom, %1 steps", n), F::Strips, Easing::Linear,
+              grid(strips(C::WipeUp, O::Cols, 0.4), n, 1));
     }
 
     // 77-84 checkerboards: every other cell first, the rest overlapping
@@ -193,9 +208,9 @@ std::vector<TransitionStyle> buildCatalogue()
 
     // 121-140 irises and shapes
     using S = IrisParams::Shape;
-    const std::pair<S, const char *> shapes[] = {{S::Circle, "Circle"}, {S::Box, "Box"},         {S::Diamond, "Diamond"},
-                                                 {S::Star, "Star"},     {S::Cross, "Cross"},     {S::Heart, "Heart"},
-                                                 {S::Triangle, "Triangle"}, {S::Hexagon, "Hexagon"}};
+    const std::pair<S, const char *> shapes[] = {
+        {S::Circle, "Circle"}, {S::Box, "Box"},     {S::Diamond, "Diamond"},   {S::Star, "Star"},
+        {S::Cross, "Cross"},   {S::Heart, "Heart"}, {S::Triangle, "Triangle"}, {S::Hexagon, "Hexagon"}};
     for (const auto &[shape, name] : shapes) {
         b.add(named("%1 out", name), F::Iris, Easing::InQuad, IrisParams{shape, Origin::Centre, false});
         b.add(named("%1 in", name), F::Iris, Easing::OutQuad, IrisParams{shape, Origin::Centre, true});

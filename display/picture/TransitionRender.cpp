@@ -64,7 +64,8 @@ void blendRun(Px *__restrict o, const Px *__restrict f, const Px *__restrict t, 
 }
 
 // The same with an alpha for every byte (four per pixel).
-void blendRunAlpha(Px *__restrict o, const Px *__restrict f, const Px *__restrict t, const quint16 *__restrict a4, int n)
+void blendRunAlpha(Px *__restrict o, const Px *__restrict f, const Px *__restrict t, const quint16 *__restrict a4,
+                   int n)
 {
     auto *__restrict ob = reinterpret_cast<uchar *>(o);
     const auto *__restrict fb = reinterpret_cast<const uchar *>(f);
@@ -85,8 +86,7 @@ class RowWriter
 public:
     explicit RowWriter(Px *dst)
         : m_dst(dst)
-    {
-    }
+    {}
     ~RowWriter() { flush(); }
 
     // Output pixels [a, b) take src[x + shift].
@@ -146,15 +146,36 @@ void originVector(Origin o, int &dx, int &dy)
 {
     dx = dy = 0;
     switch (o) {
-    case Origin::Left: dx = 1; break;
-    case Origin::Right: dx = -1; break;
-    case Origin::Top: dy = 1; break;
-    case Origin::Bottom: dy = -1; break;
-    case Origin::TopLeft: dx = 1; dy = 1; break;
-    case Origin::TopRight: dx = -1; dy = 1; break;
-    case Origin::BottomLeft: dx = 1; dy = -1; break;
-    case Origin::BottomRight: dx = -1; dy = -1; break;
-    case Origin::Centre: break;
+    case Origin::Left:
+        dx = 1;
+        break;
+    case Origin::Right:
+        dx = -1;
+        break;
+    case Origin::Top:
+        dy = 1;
+        break;
+    case Origin::Bottom:
+        dy = -1;
+        break;
+    case Origin::TopLeft:
+        dx = 1;
+        dy = 1;
+        break;
+    case Origin::TopRight:
+        dx = -1;
+        dy = 1;
+        break;
+    case Origin::BottomLeft:
+        dx = 1;
+        dy = -1;
+        break;
+    case Origin::BottomRight:
+        dx = -1;
+        dy = -1;
+        break;
+    case Origin::Centre:
+        break;
     }
 }
 
@@ -173,22 +194,31 @@ Travel travelFrom(Origin from, int w, int h)
 QPointF anchorPoint(Origin o, int w, int h)
 {
     switch (o) {
-    case Origin::Left: return {0, h / 2.0};
-    case Origin::Right: return {double(w), h / 2.0};
-    case Origin::Top: return {w / 2.0, 0};
-    case Origin::Bottom: return {w / 2.0, double(h)};
-    case Origin::TopLeft: return {0, 0};
-    case Origin::TopRight: return {double(w), 0};
-    case Origin::BottomLeft: return {0, double(h)};
-    case Origin::BottomRight: return {double(w), double(h)};
-    case Origin::Centre: break;
+    case Origin::Left:
+        return {0, h / 2.0};
+    case Origin::Right:
+        return {double(w), h / 2.0};
+    case Origin::Top:
+        return {w / 2.0, 0};
+    case Origin::Bottom:
+        return {w / 2.0, double(h)};
+    case Origin::TopLeft:
+        return {0, 0};
+    case Origin::TopRight:
+        return {double(w), 0};
+    case Origin::BottomLeft:
+        return {0, double(h)};
+    case Origin::BottomRight:
+        return {double(w), double(h)};
+    case Origin::Centre:
+        break;
     }
     return {w / 2.0, h / 2.0};
 }
 
 // First x in [lo, hi) where the monotone predicate turns true (hi if never),
 // starting the search at an estimate so a row costs a step or two.
-template<class Pred>
+template <class Pred>
 int firstTrue(int lo, int hi, double estimate, Pred pred)
 {
     int x = std::isfinite(estimate) ? int(std::clamp(std::floor(estimate), double(lo), double(hi))) : lo;
@@ -201,11 +231,11 @@ int firstTrue(int lo, int hi, double estimate, Pred pred)
 
 // A small cache for cell orders that take a while to build (a shuffle of
 // every cell) but depend only on the grid.
-template<class Key, class Value>
+template <class Key, class Value>
 class SharedCache
 {
 public:
-    template<class Make>
+    template <class Make>
     std::shared_ptr<const Value> get(const Key &key, Make make)
     {
         {
@@ -489,19 +519,45 @@ std::vector<float> cellDelays(StripParams::Order order, int cols, int rows)
             const int diag = cols + rows - 1;
             float v = 0;
             switch (order) {
-            case O::Together: v = 0; break;
-            case O::Parity: v = float((i + j) & 1); break;
-            case O::Rows: v = frac(j, rows); break;
-            case O::Cols: v = frac(i, cols); break;
-            case O::FromTopLeft: v = frac(i + j, diag); break;
-            case O::FromTopRight: v = frac(cols - 1 - i + j, diag); break;
-            case O::FromBottomLeft: v = frac(i + rows - 1 - j, diag); break;
-            case O::FromBottomRight: v = frac(cols - 1 - i + rows - 1 - j, diag); break;
-            case O::SpiralIn: v = frac((*ranks)[k], int(n)); break;
-            case O::SpiralOut: v = 1.0f - frac((*ranks)[k], int(n)); break;
-            case O::SnakeRows: v = frac(j * cols + ((j & 1) ? cols - 1 - i : i), int(n)); break;
-            case O::SnakeCols: v = frac(i * rows + ((i & 1) ? rows - 1 - j : j), int(n)); break;
-            case O::Random: v = frac((*ranks)[k], int(n)); break;
+            case O::Together:
+                v = 0;
+                break;
+            case O::Parity:
+                v = float((i + j) & 1);
+                break;
+            case O::Rows:
+                v = frac(j, rows);
+                break;
+            case O::Cols:
+                v = frac(i, cols);
+                break;
+            case O::FromTopLeft:
+                v = frac(i + j, diag);
+                break;
+            case O::FromTopRight:
+                v = frac(cols - 1 - i + j, diag);
+                break;
+            case O::FromBottomLeft:
+                v = frac(i + rows - 1 - j, diag);
+                break;
+            case O::FromBottomRight:
+                v = frac(cols - 1 - i + rows - 1 - j, diag);
+                break;
+            case O::SpiralIn:
+                v = frac((*ranks)[k], int(n));
+                break;
+            case O::SpiralOut:
+                v = 1.0f - frac((*ranks)[k], int(n));
+                break;
+            case O::SnakeRows:
+                v = frac(j * cols + ((j & 1) ? cols - 1 - i : i), int(n));
+                break;
+            case O::SnakeCols:
+                v = frac(i * rows + ((i & 1) ? rows - 1 - j : j), int(n));
+                break;
+            case O::Random:
+                v = frac((*ranks)[k], int(n));
+                break;
             }
             d[k] = v;
         }
@@ -557,10 +613,10 @@ struct Cell
     double l = 0;
     bool odd = false;
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    int nw = 0, nh = 0;         // the new part's width and height
-    int mx = 0, my = 0;         // the middle, for doors
-    int slH = 0, srH = 0;       // how far the left and right halves have moved
-    int slV = 0, srV = 0;       // the top and bottom halves
+    int nw = 0, nh = 0;   // the new part's width and height
+    int mx = 0, my = 0;   // the middle, for doors
+    int slH = 0, srH = 0; // how far the left and right halves have moved
+    int slV = 0, srV = 0; // the top and bottom halves
     int cw() const { return x1 - x0; }
     int ch() const { return y1 - y0; }
 };
@@ -770,8 +826,8 @@ void applySegs(const Frames &fr, const SegList &list, int r0, int r1, std::vecto
 bool movesPixels(StripParams::Cell mode)
 {
     using C = StripParams::Cell;
-    return mode == C::SlideH || mode == C::SlideV || mode == C::DoorsOpenH || mode == C::DoorsOpenV
-        || mode == C::DoorsCloseH || mode == C::DoorsCloseV;
+    return mode == C::SlideH || mode == C::SlideV || mode == C::DoorsOpenH || mode == C::DoorsOpenV ||
+           mode == C::DoorsCloseH || mode == C::DoorsCloseV;
 }
 
 // Many cells in place (random lines, rain, fine blocks): a mask of the row,
@@ -884,8 +940,8 @@ void renderStrips(const Frames &fr, const StripParams &p, double e)
 constexpr int kTile = 256;
 
 constexpr int kBayer8[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
+    {0, 32, 8, 40, 2, 34, 10, 42},    {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},    {51, 19, 59, 27, 49, 17, 57, 25},
     {15, 47, 7, 39, 13, 45, 5, 37},   {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
@@ -1019,7 +1075,18 @@ QPolygonF unitShape(IrisParams::Shape shape, bool &stretched)
     }
     case S::Cross: {
         const double a = 0.3;
-        return QPolygonF({{-a, -1}, {a, -1}, {a, -a}, {1, -a}, {1, a}, {a, a}, {a, 1}, {-a, 1}, {-a, a}, {-1, a}, {-1, -a}, {-a, -a}});
+        return QPolygonF({{-a, -1},
+                          {a, -1},
+                          {a, -a},
+                          {1, -a},
+                          {1, a},
+                          {a, a},
+                          {a, 1},
+                          {-a, 1},
+                          {-a, a},
+                          {-1, a},
+                          {-1, -a},
+                          {-a, -a}});
     }
     case S::Heart: {
         QPolygonF p;

@@ -65,19 +65,38 @@ struct StripParams
 {
     // What the new picture does inside one cell, at the cell's own progress.
     enum class Cell {
-        WipeRight, WipeLeft, WipeDown, WipeUp,   // from the cell's left, right, top, bottom
-        OpenH, CloseH, OpenV, CloseV,            // from the centre line outward, or from both sides inward
-        Box,                                     // a rectangle growing from the cell's centre
-        Appear,                                  // the whole cell at once, half-way through its time
-        SlideH, SlideV,                          // the new cell slides in; neighbours alternate sides
-        DoorsOpenH, DoorsOpenV,                  // the old cell's halves slide apart
-        DoorsCloseH, DoorsCloseV,                // the new cell's halves slide together
+        WipeRight,
+        WipeLeft,
+        WipeDown,
+        WipeUp, // from the cell's left, right, top, bottom
+        OpenH,
+        CloseH,
+        OpenV,
+        CloseV, // from the centre line outward, or from both sides inward
+        Box,    // a rectangle growing from the cell's centre
+        Appear, // the whole cell at once, half-way through its time
+        SlideH,
+        SlideV, // the new cell slides in; neighbours alternate sides
+        DoorsOpenH,
+        DoorsOpenV, // the old cell's halves slide apart
+        DoorsCloseH,
+        DoorsCloseV, // the new cell's halves slide together
     };
     // When each cell starts: its delay is its rank in this order.
     enum class Order {
-        Together, Parity, Rows, Cols,
-        FromTopLeft, FromTopRight, FromBottomLeft, FromBottomRight,
-        SpiralIn, SpiralOut, SnakeRows, SnakeCols, Random,
+        Together,
+        Parity,
+        Rows,
+        Cols,
+        FromTopLeft,
+        FromTopRight,
+        FromBottomLeft,
+        FromBottomRight,
+        SpiralIn,
+        SpiralOut,
+        SnakeRows,
+        SnakeCols,
+        Random,
     };
     Cell cell = Cell::WipeRight;
     Order order = Order::Together;
@@ -117,7 +136,7 @@ struct IrisParams
 struct SweepParams
 {
     Origin pivot = Origin::Centre;
-    double startDeg = 0;  // clockwise from 12 o'clock
+    double startDeg = 0;   // clockwise from 12 o'clock
     double totalDeg = 360; // angle each blade covers
     int blades = 1;        // evenly spaced
     bool clockwise = true;
@@ -130,8 +149,8 @@ struct ZoomParams
     bool closing = false; // the old picture shrinks into the anchor instead
 };
 
-using TransitionParams = std::variant<std::monostate, FadeParams, WipeParams, SlideParams, StripParams,
-                                      DissolveParams, IrisParams, SweepParams, ZoomParams>;
+using TransitionParams = std::variant<std::monostate, FadeParams, WipeParams, SlideParams, StripParams, DissolveParams,
+                                      IrisParams, SweepParams, ZoomParams>;
 
 struct TransitionStyle
 {

@@ -48,7 +48,7 @@ public:
     sv::app::MainWindowSetup setup(const QString &monitorList = QStringLiteral("1920x1080+0+0"));
     // Created and, unless told otherwise, shown (tables open, meet selected).
     std::unique_ptr<sv::app::TfrmSGMain> open(const QString &monitorList = QStringLiteral("1920x1080+0+0"),
-                                               bool show = true);
+                                              bool show = true);
 
     sv::ManualClock clock{1'000'000, QDateTime(QDate(2026, 3, 14), QTime(10, 0))};
     // What the window asked for instead of really doing it.
@@ -72,12 +72,12 @@ QString describe(const QRect &r);
 
 // The GUI tests run inside the program's own application class, so errors
 // thrown from timers and queued calls reach its handler as in the program.
-#define SKYVANE_APP_TEST_MAIN(TestClass)                                                                              \
-    int main(int argc, char **argv)                                                                                   \
-    {                                                                                                                 \
-        sv::app::TSkyvaneApplication app(argc, argv);                                                                 \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                      \
-        TestClass tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                    \
-        return QTest::qExec(&tc, argc, argv);                                                                         \
+#define SKYVANE_APP_TEST_MAIN(TestClass)                                                                               \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        sv::app::TSkyvaneApplication app(argc, argv);                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

@@ -41,7 +41,10 @@ public:
     bool Hour24Checked() const override { return false; }
     int EventCount(int g) const override { return g == 1 ? 4 : 3; }
     QString EventName(int n, int g) const override { return names.value((g - 1) * 6 + n - 1); }
-    QString SessionGroupTitle(int g) const override { return g == 1 ? QStringLiteral("2 - Women Subdivision 2") : QString(); }
+    QString SessionGroupTitle(int g) const override
+    {
+        return g == 1 ? QStringLiteral("2 - Women Subdivision 2") : QString();
+    }
     const sv::Settings *DisplaySettings() const override { return settings; }
     bool OpenScoring() const override { return false; }
     bool ColorModeChecked() const override { return colorMode; }
@@ -141,7 +144,8 @@ private slots:
         QCOMPARE(text("lblTitle"), QStringLiteral("2 - Women Subdivision 2"));
         QCOMPARE(d.MeetBoard()->EventCount(), 4);
         QCOMPARE(text("lblEvent3"), QStringLiteral("Beam"));
-        d.SetEventLine(3, sv::scoring::BoardLine{"117", "A Smith", 13.466, 9.1, 9.2, 9.3, 9.4, 5.8, 7.666, -0.1, A, A, A});
+        d.SetEventLine(3,
+                       sv::scoring::BoardLine{"117", "A Smith", 13.466, 9.1, 9.2, 9.3, 9.4, 5.8, 7.666, -0.1, A, A, A});
         QCOMPARE(text("lblNum3"), QStringLiteral("117"));
         QCOMPARE(text("lblName3"), QStringLiteral("A Smith"));
         QCOMPARE(text("lblScore3"), QStringLiteral("13.466"));
@@ -321,8 +325,8 @@ private slots:
             << "startAll pause resumeAll" << false << true << true << true << true << true << 1000;
         QTest::newRow("lost connection") << "startAll halt" << false << false << false << true << true << true << 1000;
         QTest::newRow("identify") << "identify" << false << true << true << false << false << true << 1000;
-        QTest::newRow("identify ends")
-            << "identify identified" << false << true << false << false << true << true << 1000;
+        QTest::newRow("identify ends") << "identify identified" << false << true << false << false << true << true
+                                       << 1000;
         QTest::newRow("out of use") << "unused" << false << false << false << false << false << false << 1000;
         QTest::newRow("back in use") << "unused used" << false << true << false << false << true << true << 1000;
         QTest::newRow("restart keeps a static picture")
@@ -437,8 +441,8 @@ private slots:
         QTest::newRow("1024x768, method 1") << QSize(1024, 768) << true << false << LayoutId::Plasma43;
         QTest::newRow("exactly 1.5, other method") << QSize(1152, 768) << false << false << LayoutId::PlasmaDisplayJO;
         QTest::newRow("1366x768, method 1") << QSize(1366, 768) << true << false << LayoutId::PlasmaDisplayAlt;
-        QTest::newRow("1280x768, method 1, D bonus") << QSize(1280, 768) << true << true
-                                                     << LayoutId::PlasmaDisplayBonus;
+        QTest::newRow("1280x768, method 1, D bonus")
+            << QSize(1280, 768) << true << true << LayoutId::PlasmaDisplayBonus;
     }
 
     void scoreLayoutByAspectRatioAndMeet()
@@ -601,9 +605,9 @@ private slots:
         QCOMPARE(d.lblMessage->text(), QStringLiteral("Time Remaining"));
         QCOMPARE(d.lblMessage->height(), 540);
         // The fitted message fits its label, wrapped.
-        const QRect need = QFontMetrics(d.lblMessage->font())
-                               .boundingRect(QRect(0, 0, d.lblMessage->width(), 100000), Qt::TextWordWrap,
-                                             d.lblMessage->text());
+        const QRect need =
+            QFontMetrics(d.lblMessage->font())
+                .boundingRect(QRect(0, 0, d.lblMessage->width(), 100000), Qt::TextWordWrap, d.lblMessage->text());
         QVERIFY(need.height() <= d.lblMessage->height() && need.width() <= d.lblMessage->width());
         m_clock.advanceMs(1000);
         countdown.Tick();

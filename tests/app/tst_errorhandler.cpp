@@ -136,7 +136,8 @@ private slots:
             QCoreApplication::processEvents();
             for (TfrmDisplay *d : displays) {
                 if (d->SlideIndex() != 2)
-                    seenWhileOpen << QStringLiteral("display %1 stopped at %2").arg(d->DisplayNumber).arg(d->SlideIndex());
+                    seenWhileOpen
+                        << QStringLiteral("display %1 stopped at %2").arg(d->DisplayNumber).arg(d->SlideIndex());
             }
             open = false;
             return QMessageBox::Ok;
@@ -192,7 +193,8 @@ private slots:
             }
             return QMessageBox::Ok;
         });
-        QMetaObject::invokeMethod(qApp, [] { throw std::runtime_error("first"); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { throw std::runtime_error("first"); }, Qt::QueuedConnection);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(shown, (QStringList{"first", "second", "third"}));
@@ -207,7 +209,9 @@ private slots:
         // error comes in between.
         QTimer a;
         QTimer b;
-        const auto lost = [] { throw sv::db::DbError(sv::db::ErrorCode::LostConnection, QStringLiteral("server gone")); };
+        const auto lost = [] {
+            throw sv::db::DbError(sv::db::ErrorCode::LostConnection, QStringLiteral("server gone"));
+        };
         connect(&a, &QTimer::timeout, this, lost);
         connect(&b, &QTimer::timeout, this, lost);
         a.start(600'000);
@@ -215,7 +219,8 @@ private slots:
         tick(&a);
         tick(&b);
         QCOMPARE(handler.calls, 0); // reported from the event loop, not from the tick
-        QMetaObject::invokeMethod(qApp, [] { throw std::runtime_error("disk full"); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { throw std::runtime_error("disk full"); }, Qt::QueuedConnection);
         QCoreApplication::processEvents();
         tick(&a);
         QCoreApplication::processEvents();

@@ -167,15 +167,15 @@ private slots:
         QTest::addColumn<int>("firstDisplay");
         QTest::addColumn<QPoint>("mainWindowAt");
 
-        QTest::newRow("one monitor, UsePrimary off") << "1920x1080+0+0" << false << "1920x1080+0+0"
-                                                     << QList<int>{1} << 0 << QPoint(656, 330);
+        QTest::newRow("one monitor, UsePrimary off")
+            << "1920x1080+0+0" << false << "1920x1080+0+0" << QList<int>{1} << 0 << QPoint(656, 330);
         // The primary monitor is the one holding (0, 0), listed second here.
         QTest::newRow("three monitors without the primary")
             << "1280x1024+1920+0,1920x1080+0+0,1024x768+3200+0" << false
             << "1920x1080+0+0,1280x1024+1920+0,1024x768+3200+0" << QList<int>{0, 1, 2} << 1 << QPoint(656, 330);
         QTest::newRow("two monitors with the primary")
-            << "1024x768+0+0,1280x1024-1280+0" << true << "1024x768+0+0,1280x1024-1280+0" << QList<int>{1, 2}
-            << 0 << QPoint(208, 174);
+            << "1024x768+0+0,1280x1024-1280+0" << true << "1024x768+0+0,1280x1024-1280+0" << QList<int>{1, 2} << 0
+            << QPoint(208, 174);
     }
 
     void startUpOnMonitors()
@@ -370,13 +370,20 @@ private slots:
         QTest::addColumn<QString>("focus");
 
         const QString needed = QStringLiteral("A session number must be entered for dual-session generation");
-        QTest::newRow("group 1 primary empty") << "" << "2" << 1 << needed << "cboSession1";
-        QTest::newRow("group 2 primary empty") << "1" << "" << 1 << needed << "cboSession2";
+        QTest::newRow("group 1 primary empty") << ""
+                                               << "2" << 1 << needed << "cboSession1";
+        QTest::newRow("group 2 primary empty") << "1"
+                                               << "" << 1 << needed << "cboSession2";
         QTest::newRow("same session, same events")
-            << "1" << "1" << 1 << "The sessions must be different in a dual session using the same events"
+            << "1"
+            << "1" << 1 << "The sessions must be different in a dual session using the same events"
             << "cboSession1";
-        QTest::newRow("same session, other events") << "1" << "1" << 2 << "" << "";
-        QTest::newRow("different sessions, same events") << "1" << "2" << 1 << "" << "";
+        QTest::newRow("same session, other events") << "1"
+                                                    << "1" << 2 << ""
+                                                    << "";
+        QTest::newRow("different sessions, same events") << "1"
+                                                         << "2" << 1 << ""
+                                                         << "";
     }
 
     void startValidationForDualSessions()
@@ -456,7 +463,7 @@ private slots:
         QVERIFY(combo(*w, "dblcboMeet")->isEnabled());
         QVERIFY(combo(*w, "cboSession1x")->isEnabled());
         QVERIFY(!combo(*w, "dblcboEvent2")->isEnabled()); // group 2 only with dual-session display
-        QVERIFY(w->btnSetup->isEnabled());                  // available again once stopped
+        QVERIFY(w->btnSetup->isEnabled());                // available again once stopped
         QVERIFY(w->btnTimer->isEnabled());
         w->chkDual->click();
         QVERIFY(combo(*w, "dblcboEvent2")->isEnabled());
@@ -504,8 +511,12 @@ private slots:
         QFETCH(int, numEvents);
         QFETCH(QStringList, names);
         world().createDatabase();
-        world().connect()->insertRow("Events", {{"EventID", 90}, {"Group", "Trio"}, {"NumEvents", 3},
-                                                {"Event1", "Vault"}, {"Event2", "Bars"}, {"Event3", "Beam"}});
+        world().connect()->insertRow("Events", {{"EventID", 90},
+                                                {"Group", "Trio"},
+                                                {"NumEvents", 3},
+                                                {"Event1", "Vault"},
+                                                {"Event2", "Bars"},
+                                                {"Event3", "Beam"}});
         world().registerServer({}, world().sqlitePath());
         auto w = world().open();
 
@@ -574,12 +585,13 @@ private slots:
             QCOMPARE(d->MeetBoard()->RowLabels(n).number->text(), QString::number(posted->score.num));
             QCOMPARE(d->MeetBoard()->RowLabels(n).score->text(), sv::scoreText6(posted->score.score));
         }
-        QCOMPARE(db->select(QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1")
-                                .arg(posted->dataId))
-                     .rows.at(0)
-                     .at(0)
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            db->select(
+                  QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1").arg(posted->dataId))
+                .rows.at(0)
+                .at(0)
+                .toInt(),
+            1);
 
         w->btnScoreStop->click();
         for (TfrmDisplay *d : w->DisplaysInUse()) {
@@ -679,8 +691,8 @@ private slots:
     void captionsFitInTheFontsInUse()
     {
         world().createDatabase();
-        world().connect()->insertRow("Events", {{"EventID", 91}, {"Group", "Women Open"},
-                                                {"NumEvents", 1}, {"Event1", "Floor"}});
+        world().connect()->insertRow("Events",
+                                     {{"EventID", 91}, {"Group", "Women Open"}, {"NumEvents", 1}, {"Event1", "Floor"}});
         world().registerServer({}, world().sqlitePath());
         auto w = world().open();
         QVERIFY(!w->StartupFailed());
@@ -706,7 +718,8 @@ private slots:
         // A long event-group name shows whole in its box.
         for (int g = 1; g <= 2; ++g) {
             chooseData(w->statusBox(g).dblcboEvent, 91);
-            QVERIFY2(showsWholeText(w->statusBox(g).dblcboEvent), qPrintable(w->statusBox(g).dblcboEvent->currentText()));
+            QVERIFY2(showsWholeText(w->statusBox(g).dblcboEvent),
+                     qPrintable(w->statusBox(g).dblcboEvent->currentText()));
         }
         w->btnScoreStart->click();
         check("running");
@@ -727,8 +740,9 @@ private slots:
         auto offered = [](QComboBox *box, int key) { return box->findData(key) >= 0; };
 
         db->insertRow("Meets", {{"MeetID", 9}, {"Name", "Late Entry Invitational"}, {"Def_EventID", 1}});
-        db->insertRow("Events", {{"EventID", 95}, {"Group", "Added Grp"}, {"NumEvents", 2},
-                                 {"Event1", "Vault"}, {"Event2", "Beam"}});
+        db->insertRow(
+            "Events",
+            {{"EventID", 95}, {"Group", "Added Grp"}, {"NumEvents", 2}, {"Event1", "Vault"}, {"Event2", "Beam"}});
         QVERIFY(!offered(w->dblcboMeet, 9));
         w->btnScoreStart->click();
         QVERIFY(w->Running());
@@ -884,8 +898,8 @@ private slots:
         QTest::addColumn<QStringList>("option");
         QTest::addColumn<QStringList>("boxes"); // primary, x, y, z
         QTest::addColumn<QString>("title");
-        QTest::newRow("primary and one more") << QStringList{"2", "3"} << QStringList{"2", "3", "", ""}
-                                              << "2 - Women Subdivision 2";
+        QTest::newRow("primary and one more")
+            << QStringList{"2", "3"} << QStringList{"2", "3", "", ""} << "2 - Women Subdivision 2";
         QTest::newRow("a session the meet lacks stays empty")
             << QStringList{"1", "9", "2"} << QStringList{"1", "", "2", ""} << "1 - Women Subdivision 1";
         QTest::newRow("empty primary") << QStringList{"", "1"} << QStringList{"", "1", "", ""} << "";

@@ -135,7 +135,7 @@ private slots:
         QTest::addColumn<qint64>("comeBackAtMs");
         QTest::addColumn<qint64>("cancelAtMs");
         QTest::addColumn<int>("waitSetting");
-        QTest::addColumn<QString>("dialog"); // the main instruction's start, empty: none
+        QTest::addColumn<QString>("dialog");   // the main instruction's start, empty: none
         QTest::addColumn<qint64>("elapsedMs"); // on the clock when the wait ended; -1: at least 10 s, before 12.5 s
 
         const QString unreachable = QStringLiteral("Skyvane was unable to connect to the server");
@@ -280,7 +280,8 @@ private slots:
         MessageBox::clearHistory();
         // The tick comes through the event loop, as the feed timer's would.
         sv::feed::ScoreFeed *feed = w.feed();
-        QMetaObject::invokeMethod(feed, [feed] { feed->feedTick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            feed, [feed] { feed->feedTick(); }, Qt::QueuedConnection);
         QTRY_COMPARE(world.startCount, 1);
 
         QCOMPARE(MessageBox::history().size(), 1);
@@ -302,7 +303,8 @@ private slots:
         }
 
         // A second failure while this copy ends starts no second copy.
-        QMetaObject::invokeMethod(feed, [feed] { feed->feedTick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            feed, [feed] { feed->feedTick(); }, Qt::QueuedConnection);
         QTest::qWait(50);
         QCOMPARE(world.startCount, 1);
         QCOMPARE(MessageBox::history().size(), 1);

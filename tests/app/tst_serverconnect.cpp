@@ -67,8 +67,7 @@ class ResultsStandIn : public QWidget
 public:
     explicit ResultsStandIn(bool refuse)
         : m_refuse(refuse)
-    {
-    }
+    {}
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -111,8 +110,8 @@ private slots:
     void failureDialogs_data()
     {
         QTest::addColumn<QString>("serverName");
-        QTest::addColumn<QString>("ip");   // "db" for the meet database file
-        QTest::addColumn<QString>("host"); // "db", "missing", "garbage", "empty", "pgnodb"
+        QTest::addColumn<QString>("ip");     // "db" for the meet database file
+        QTest::addColumn<QString>("host");   // "db", "missing", "garbage", "empty", "pgnodb"
         QTest::addColumn<qint64>("version"); // -1: DBVersion emptied
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
@@ -127,25 +126,32 @@ private slots:
                                               "Tallyra to create a new database.");
         const qint64 ok = sv::db::kExpectedVersion;
         QTest::newRow("name differs in case")
-            << "arena server" << "" << "db" << ok << conn << int(QMessageBox::Critical)
+            << "arena server"
+            << ""
+            << "db" << ok << conn << int(QMessageBox::Critical)
             << "Skyvane was unable to find the server \"arena server\" in the list of registered servers." << select
             << "";
         QTest::newRow("neither address nor host")
-            << AppWorld::kServer << "" << "" << ok << conn << int(QMessageBox::Critical)
+            << AppWorld::kServer << ""
+            << "" << ok << conn << int(QMessageBox::Critical)
             << "Skyvane was unable to connect to the server \"Arena Server\"." << select << "The reason is:\n";
         QTest::newRow("alias missing: no file")
-            << AppWorld::kServer << "" << "missing" << ok << conn << int(QMessageBox::Question)
+            << AppWorld::kServer << ""
+            << "missing" << ok << conn << int(QMessageBox::Question)
             << "The \"Tallyra\" database alias could not be found on the server \"Arena Server\"." << locate << "";
         QTest::newRow("alias missing: not a database")
-            << AppWorld::kServer << "" << "garbage" << ok << conn << int(QMessageBox::Question)
+            << AppWorld::kServer << ""
+            << "garbage" << ok << conn << int(QMessageBox::Question)
             << "The \"Tallyra\" database alias could not be found on the server \"Arena Server\"." << locate << "";
         QTest::newRow("alias unusable: no DBVersion")
-            << AppWorld::kServer << "" << "empty" << ok << conn << int(QMessageBox::Question)
+            << AppWorld::kServer << ""
+            << "empty" << ok << conn << int(QMessageBox::Question)
             << "The \"Tallyra\" database alias on the server \"Arena Server\" is not properly configured and cannot "
                "be used."
             << locate << "";
         QTest::newRow("older database")
-            << AppWorld::kServer << "" << "db" << qint64(0x050E0000) << mism << int(QMessageBox::Warning)
+            << AppWorld::kServer << ""
+            << "db" << qint64(0x050E0000) << mism << int(QMessageBox::Warning)
             << "The database version you are accessing on the server \"Arena Server\" is older than the database "
                "version that Skyvane is expecting."
             << "Database version accessed: 5.14.0.0\nDatabase version expected: 5.14.1.0\n\nIt is most likely "
@@ -154,12 +160,15 @@ private slots:
                "to select a different Tallyra Database on a different server?"
             << "";
         QTest::newRow("empty DBVersion reads as 0")
-            << AppWorld::kServer << "" << "db" << qint64(-1) << mism << int(QMessageBox::Warning)
+            << AppWorld::kServer << ""
+            << "db" << qint64(-1) << mism << int(QMessageBox::Warning)
             << "The database version you are accessing on the server \"Arena Server\" is older than the database "
                "version that Skyvane is expecting."
-            << "Database version accessed: 0.0.0.0\n" << "";
+            << "Database version accessed: 0.0.0.0\n"
+            << "";
         QTest::newRow("newer database")
-            << AppWorld::kServer << "" << "db" << qint64(0x050F0000) << mism << int(QMessageBox::Warning)
+            << AppWorld::kServer << ""
+            << "db" << qint64(0x050F0000) << mism << int(QMessageBox::Warning)
             << "The database version you are accessing on the server \"Arena Server\" is newer than the database "
                "version that Skyvane is expecting."
             << "Database version accessed: 5.15.0.0\nDatabase version expected: 5.14.1.0\n\nIt is most likely "
@@ -168,18 +177,23 @@ private slots:
             << "";
         // Compared as unsigned numbers, so a larger build byte is newer too.
         QTest::newRow("newer build")
-            << AppWorld::kServer << "" << "db" << qint64(0x050E0101) << mism << int(QMessageBox::Warning)
+            << AppWorld::kServer << ""
+            << "db" << qint64(0x050E0101) << mism << int(QMessageBox::Warning)
             << "The database version you are accessing on the server \"Arena Server\" is newer than the database "
                "version that Skyvane is expecting."
-            << "Database version accessed: 5.14.1.1\n" << "";
+            << "Database version accessed: 5.14.1.1\n"
+            << "";
         QTest::newRow("high byte set is newer, not negative")
-            << AppWorld::kServer << "" << "db" << qint64(0xF50E0100u) << mism << int(QMessageBox::Warning)
+            << AppWorld::kServer << ""
+            << "db" << qint64(0xF50E0100u) << mism << int(QMessageBox::Warning)
             << "The database version you are accessing on the server \"Arena Server\" is newer than the database "
                "version that Skyvane is expecting."
-            << "Database version accessed: 245.14.1.0\n" << "";
+            << "Database version accessed: 245.14.1.0\n"
+            << "";
         if (!pgAddress().isEmpty())
             QTest::newRow("postgres server without the database")
-                << AppWorld::kServer << "" << "pgnodb" << ok << conn << int(QMessageBox::Question)
+                << AppWorld::kServer << ""
+                << "pgnodb" << ok << conn << int(QMessageBox::Question)
                 << "The \"Tallyra\" database alias could not be found on the server \"Arena Server\"." << locate << "";
     }
 

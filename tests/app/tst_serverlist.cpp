@@ -115,8 +115,8 @@ private slots:
 
     void loadSortsSkipsAndSelectsInUse()
     {
-        settings().writeServers({entry("  Zulu ", "203.0.113.1"), entry("   ", "203.0.113.9"), entry("alpha", "", "alphahost"),
-                                 entry("Mike", "203.0.113.3")});
+        settings().writeServers({entry("  Zulu ", "203.0.113.1"), entry("   ", "203.0.113.9"),
+                                 entry("alpha", "", "alphahost"), entry("Mike", "203.0.113.3")});
         settings().write(sv::setting::TallyraServerName, QStringLiteral("mike"));
         auto d = openList();
         QCOMPARE(names(d->Entries()), (QStringList{"alpha", "Mike", "Zulu"}));
@@ -133,18 +133,38 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("caption"); // empty: saved
         QTest::addColumn<QString>("text");
-        QTest::newRow("host only saves") << "Gym" << "" << "gymhost" << "" << "";
-        QTest::newRow("address only saves") << "Gym" << "203.0.113.3" << "" << "" << "";
-        QTest::newRow("neither, with a name")
-            << "Gym" << "" << "" << "Validation Error" << "You must enter an IP Address or Hostname for this server.";
+        QTest::newRow("host only saves") << "Gym"
+                                         << ""
+                                         << "gymhost"
+                                         << ""
+                                         << "";
+        QTest::newRow("address only saves") << "Gym"
+                                            << "203.0.113.3"
+                                            << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("neither, with a name") << "Gym"
+                                              << ""
+                                              << ""
+                                              << "Validation Error"
+                                              << "You must enter an IP Address or Hostname for this server.";
         QTest::newRow("neither, without a name")
-            << "" << "" << "" << "Validation Error"
+            << ""
+            << ""
+            << ""
+            << "Validation Error"
             << "You must enter a name for this server.\nYou must enter an IP Address or Hostname for this server.";
         QTest::newRow("stored name in other case")
-            << "ARENA" << "203.0.113.3" << "" << "Duplicate Warning"
+            << "ARENA"
+            << "203.0.113.3"
+            << ""
+            << "Duplicate Warning"
             << "A server with that name has already been entered.  Please choose a different name.";
         QTest::newRow("stored name with extra blanks")
-            << "  Arena  " << "203.0.113.3" << "" << "Duplicate Warning"
+            << "  Arena  "
+            << "203.0.113.3"
+            << ""
+            << "Duplicate Warning"
             << "A server with that name has already been entered.  Please choose a different name.";
     }
 
@@ -201,14 +221,24 @@ private slots:
         QTest::addColumn<QString>("startIn"); // where the dialog opened
         QTest::addColumn<QString>("host");    // "Hostname:" afterwards, stored once saved
 
-        const QString deep = QStringLiteral("/srv/meets/") + QString(90, QLatin1Char('d')) + QStringLiteral("/state.sqlite");
-        QTest::newRow("no entry yet: a new one for the file")
-            << "" << "/srv/meets/state.sqlite" << "" << "/srv/meets/state.sqlite";
-        QTest::newRow("a host name replaced by a file")
-            << "gymhost" << "/srv/meets/state.db" << "" << "/srv/meets/state.db";
-        QTest::newRow("opens at the file in use")
-            << "/srv/meets/old.sqlite" << "/srv/meets/new.sqlite" << "/srv/meets/old.sqlite" << "/srv/meets/new.sqlite";
-        QTest::newRow("cancelled: nothing changes") << "gymhost" << "" << "" << "gymhost";
+        const QString deep =
+            QStringLiteral("/srv/meets/") + QString(90, QLatin1Char('d')) + QStringLiteral("/state.sqlite");
+        QTest::newRow("no entry yet: a new one for the file") << ""
+                                                              << "/srv/meets/state.sqlite"
+                                                              << ""
+                                                              << "/srv/meets/state.sqlite";
+        QTest::newRow("a host name replaced by a file") << "gymhost"
+                                                        << "/srv/meets/state.db"
+                                                        << ""
+                                                        << "/srv/meets/state.db";
+        QTest::newRow("opens at the file in use") << "/srv/meets/old.sqlite"
+                                                  << "/srv/meets/new.sqlite"
+                                                  << "/srv/meets/old.sqlite"
+                                                  << "/srv/meets/new.sqlite";
+        QTest::newRow("cancelled: nothing changes") << "gymhost"
+                                                    << ""
+                                                    << ""
+                                                    << "gymhost";
         QTest::newRow("a path longer than a host name is kept whole") << "" << deep << "" << deep;
     }
 
@@ -219,7 +249,8 @@ private slots:
         QFETCH(QString, startIn);
         QFETCH(QString, host);
         if (!stored.isEmpty())
-            settings().writeServers({ServerEntry{QStringLiteral("Arena"), QString(), stored, QStringLiteral("Remote")}});
+            settings().writeServers(
+                {ServerEntry{QStringLiteral("Arena"), QString(), stored, QStringLiteral("Remote")}});
         auto d = std::make_unique<TfrmRegisteredServers>(settings());
         QStringList asked;
         QWidget *askedBy = nullptr;
@@ -361,8 +392,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("host");
-        QTest::newRow("first answer") << 0 << "127.0.0.2:%1" << "" << "127.0.0.2:%1";
-        QTest::newRow("second answer") << 1 << "127.0.0.3:%1" << "" << "127.0.0.3:%1";
+        QTest::newRow("first answer") << 0 << "127.0.0.2:%1"
+                                      << ""
+                                      << "127.0.0.2:%1";
+        QTest::newRow("second answer") << 1 << "127.0.0.3:%1"
+                                       << ""
+                                       << "127.0.0.3:%1";
     }
 
     void locateMakesEntry()

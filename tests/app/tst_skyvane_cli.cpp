@@ -49,8 +49,8 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
         QTest::newRow("help") << QStringList{"--help"} << 0 << "--quit-after SECONDS";
-        QTest::newRow("quit-after without seconds") << QStringList{"--quit-after", "soon"} << 2
-                                                    << "--quit-after needs a number of seconds";
+        QTest::newRow("quit-after without seconds")
+            << QStringList{"--quit-after", "soon"} << 2 << "--quit-after needs a number of seconds";
         QTest::newRow("bad monitor list") << QStringList{"--monitors", "big"} << 2 << "";
     }
 
@@ -89,7 +89,8 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.output));
         QVERIFY2(r.output.contains(QStringLiteral("Score taken: event")), qPrintable(r.output));
         auto c = sv::db::Connection::open(db);
-        QVERIFY(c->select(QStringLiteral("select count(*) from QueueDone where AppID = 2")).rows.at(0).at(0).toInt() >= 1);
+        QVERIFY(c->select(QStringLiteral("select count(*) from QueueDone where AppID = 2")).rows.at(0).at(0).toInt() >=
+                1);
         // It closed normally: the close sequence wrote the clock options.
         QVERIFY(!sv::Settings(settingsDir).store(sv::SettingsKey::Skyvane).readText("Options", "ShowTime").isEmpty());
     }

@@ -21,8 +21,7 @@ bool sameDouble(double a, double b)
 
 QByteArray describe(double got, double expected)
 {
-    return "got " + QByteArray::number(got, 'g', 17) + ", expected "
-        + QByteArray::number(expected, 'g', 17);
+    return "got " + QByteArray::number(got, 'g', 17) + ", expected " + QByteArray::number(expected, 'g', 17);
 }
 
 } // namespace
@@ -39,49 +38,83 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         // Each pattern the program uses.
-        QTest::newRow("#0.000 rounds") << 9.8756 << "#0.000" << "9.876";
-        QTest::newRow("#0.000 pads decimals") << 9.5 << "#0.000" << "9.500";
-        QTest::newRow("#0.000 zero") << 0.0 << "#0.000" << "0.000";
-        QTest::newRow("#0.000 three integer digits") << 123.4564 << "#0.000" << "123.456";
-        QTest::newRow("#0.00 half of binary-low value") << 2.675 << "#0.00" << "2.68";
-        QTest::newRow("#0.0 exact binary half goes up") << 0.25 << "#0.0" << "0.3";
-        QTest::newRow("#0.0 negative keeps sign") << -2.5 << "#0.0" << "-2.5";
-        QTest::newRow("0.000 leading zero") << 0.5 << "0.000" << "0.500";
-        QTest::newRow("0.000 half") << 1.0005 << "0.000" << "1.001";
-        QTest::newRow("00.0000 pads integer") << 5.0 << "00.0000" << "05.0000";
-        QTest::newRow("00.0000 half") << 9.87655 << "00.0000" << "09.8766";
-        QTest::newRow("00.000 pads integer") << 5.0 << "00.000" << "05.000";
-        QTest::newRow("00.000 wider integer kept") << 123.4 << "00.000" << "123.400";
-        QTest::newRow("00.000 negative padded after sign") << -5.25 << "00.000" << "-05.250";
-        QTest::newRow("#0 no decimals half") << 2.5 << "#0" << "3";
-        QTest::newRow("#0 no decimals negative half") << -2.5 << "#0" << "-3";
+        QTest::newRow("#0.000 rounds") << 9.8756 << "#0.000"
+                                       << "9.876";
+        QTest::newRow("#0.000 pads decimals") << 9.5 << "#0.000"
+                                              << "9.500";
+        QTest::newRow("#0.000 zero") << 0.0 << "#0.000"
+                                     << "0.000";
+        QTest::newRow("#0.000 three integer digits") << 123.4564 << "#0.000"
+                                                     << "123.456";
+        QTest::newRow("#0.00 half of binary-low value") << 2.675 << "#0.00"
+                                                        << "2.68";
+        QTest::newRow("#0.0 exact binary half goes up") << 0.25 << "#0.0"
+                                                        << "0.3";
+        QTest::newRow("#0.0 negative keeps sign") << -2.5 << "#0.0"
+                                                  << "-2.5";
+        QTest::newRow("0.000 leading zero") << 0.5 << "0.000"
+                                            << "0.500";
+        QTest::newRow("0.000 half") << 1.0005 << "0.000"
+                                    << "1.001";
+        QTest::newRow("00.0000 pads integer") << 5.0 << "00.0000"
+                                              << "05.0000";
+        QTest::newRow("00.0000 half") << 9.87655 << "00.0000"
+                                      << "09.8766";
+        QTest::newRow("00.000 pads integer") << 5.0 << "00.000"
+                                             << "05.000";
+        QTest::newRow("00.000 wider integer kept") << 123.4 << "00.000"
+                                                   << "123.400";
+        QTest::newRow("00.000 negative padded after sign") << -5.25 << "00.000"
+                                                           << "-05.250";
+        QTest::newRow("#0 no decimals half") << 2.5 << "#0"
+                                             << "3";
+        QTest::newRow("#0 no decimals negative half") << -2.5 << "#0"
+                                                      << "-3";
 
         // The decision follows the shortest digits of the double itself.
         const double float1465 = double(14.65f); // 14.649999618530273...
-        QTest::newRow("float 14.65 three decimals") << float1465 << "#0.000" << "14.650";
-        QTest::newRow("float 14.65 one decimal is below half") << float1465 << "#0.0" << "14.6";
-        QTest::newRow("just below half stays down") << 1.0005 - 1e-15 << "#0.000" << "1.000";
-        QTest::newRow("computed 8.149999999999999 stays down") << (8.1 + 8.2) / 2 << "#0.0" << "8.1";
+        QTest::newRow("float 14.65 three decimals") << float1465 << "#0.000"
+                                                    << "14.650";
+        QTest::newRow("float 14.65 one decimal is below half") << float1465 << "#0.0"
+                                                               << "14.6";
+        QTest::newRow("just below half stays down") << 1.0005 - 1e-15 << "#0.000"
+                                                    << "1.000";
+        QTest::newRow("computed 8.149999999999999 stays down") << (8.1 + 8.2) / 2 << "#0.0"
+                                                               << "8.1";
 
         // Carries and signs.
-        QTest::newRow("carry into integer") << 9.9995 << "#0.000" << "10.000";
-        QTest::newRow("carry adds a digit") << 99.9996 << "#0.000" << "100.000";
-        QTest::newRow("negative half away from zero") << -0.0005 << "#0.000" << "-0.001";
-        QTest::newRow("negative rounding to zero unsigned") << -0.0004 << "#0.000" << "0.000";
-        QTest::newRow("negative zero unsigned") << -0.0 << "#0.000" << "0.000";
-        QTest::newRow("first digit is the rounding digit") << 0.0005 << "#0.000" << "0.001";
-        QTest::newRow("first digit below rounding digit") << 0.00049999 << "#0.000" << "0.000";
+        QTest::newRow("carry into integer") << 9.9995 << "#0.000"
+                                            << "10.000";
+        QTest::newRow("carry adds a digit") << 99.9996 << "#0.000"
+                                            << "100.000";
+        QTest::newRow("negative half away from zero") << -0.0005 << "#0.000"
+                                                      << "-0.001";
+        QTest::newRow("negative rounding to zero unsigned") << -0.0004 << "#0.000"
+                                                            << "0.000";
+        QTest::newRow("negative zero unsigned") << -0.0 << "#0.000"
+                                                << "0.000";
+        QTest::newRow("first digit is the rounding digit") << 0.0005 << "#0.000"
+                                                           << "0.001";
+        QTest::newRow("first digit below rounding digit") << 0.00049999 << "#0.000"
+                                                          << "0.000";
 
         // Magnitudes written with exponents in their shortest form.
-        QTest::newRow("tiny") << 1e-9 << "#0.000" << "0.000";
-        QTest::newRow("smallest denormal") << 5e-324 << "#0.000" << "0.000";
-        QTest::newRow("large power of ten") << 1e20 << "#0.000" << "100000000000000000000.000";
-        QTest::newRow("large with digits") << 1.5e17 << "#0.0" << "150000000000000000.0";
+        QTest::newRow("tiny") << 1e-9 << "#0.000"
+                              << "0.000";
+        QTest::newRow("smallest denormal") << 5e-324 << "#0.000"
+                                           << "0.000";
+        QTest::newRow("large power of ten") << 1e20 << "#0.000"
+                                            << "100000000000000000000.000";
+        QTest::newRow("large with digits") << 1.5e17 << "#0.0"
+                                           << "150000000000000000.0";
 
         // Non-finite values show as the pattern's zero.
-        QTest::newRow("nan") << kNaN << "#0.000" << "0.000";
-        QTest::newRow("inf") << kInf << "00.0000" << "00.0000";
-        QTest::newRow("-inf") << -kInf << "#0.000" << "0.000";
+        QTest::newRow("nan") << kNaN << "#0.000"
+                             << "0.000";
+        QTest::newRow("inf") << kInf << "00.0000"
+                             << "00.0000";
+        QTest::newRow("-inf") << -kInf << "#0.000"
+                              << "0.000";
     }
 
     void formatsWithPattern()
@@ -171,13 +204,19 @@ private slots:
         QTest::addColumn<QString>("score6");
         QTest::addColumn<QString>("detail5");
 
-        QTest::newRow("below 10") << 9.8756 << "9.876" << "9.876";
-        QTest::newRow("10 or more") << 10.5 << "10.500" << "10.50";
-        QTest::newRow("two integer digits") << 12.345 << "12.345" << "12.34";
+        QTest::newRow("below 10") << 9.8756 << "9.876"
+                                  << "9.876";
+        QTest::newRow("10 or more") << 10.5 << "10.500"
+                                    << "10.50";
+        QTest::newRow("two integer digits") << 12.345 << "12.345"
+                                            << "12.34";
         // Rounded to 123.457 first, then cut: the cut does not round again.
-        QTest::newRow("100 or more") << 123.4567 << "123.45" << "123.4";
-        QTest::newRow("zero") << 0.0 << "0.000" << "0.000";
-        QTest::newRow("negative") << -9.8756 << "-9.876" << "-9.87";
+        QTest::newRow("100 or more") << 123.4567 << "123.45"
+                                     << "123.4";
+        QTest::newRow("zero") << 0.0 << "0.000"
+                              << "0.000";
+        QTest::newRow("negative") << -9.8756 << "-9.876"
+                                  << "-9.87";
     }
 
     void cutsScoreText()
@@ -245,8 +284,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, sv::roundTo(1.0, -1));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, sv::roundTo(1.0, sv::kMaxDecimals + 1));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, sv::roundHalfAwayTolerant(1.0, -1));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 sv::roundHalfAwayTolerant(1.0, sv::kMaxDecimals + 1));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, sv::roundHalfAwayTolerant(1.0, sv::kMaxDecimals + 1));
     }
 };
 

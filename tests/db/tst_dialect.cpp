@@ -139,7 +139,8 @@ private slots:
         QStringList seen;
         for (const Table &t : Schema::tables()) {
             for (const ForeignKey &fk : t.foreignKeys)
-                QVERIFY2(seen.contains(fk.refTable) || fk.refTable == t.name, qPrintable(t.name + " -> " + fk.refTable));
+                QVERIFY2(seen.contains(fk.refTable) || fk.refTable == t.name,
+                         qPrintable(t.name + " -> " + fk.refTable));
             seen << t.name;
         }
     }

@@ -23,8 +23,8 @@ private slots:
         QTest::newRow("base masked") << "127.0.0.9/29" << QStringList{"127.0.0.8/29"} << QStringList{};
         QTest::newRow("list, duplicates once") << "203.0.112.0/22; 198.51.100.0/24,198.51.100.7/24"
                                                << QStringList{"203.0.112.0/22", "198.51.100.0/24"} << QStringList{};
-        QTest::newRow("wider than /22 refused") << "203.0.112.0/21 203.0.0.0/8" << QStringList{}
-                                                << QStringList{"203.0.112.0/21", "203.0.0.0/8"};
+        QTest::newRow("wider than /22 refused")
+            << "203.0.112.0/21 203.0.0.0/8" << QStringList{} << QStringList{"203.0.112.0/21", "203.0.0.0/8"};
         QTest::newRow("no prefix, IPv6, junk refused")
             << "203.0.113.1 ::1/128 nonsense 127.0.0.0/30" << QStringList{"127.0.0.0/30"}
             << QStringList{"203.0.113.1", "::1/128", "nonsense"};
@@ -49,10 +49,14 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("/28 without network and broadcast") << "127.0.0.0/28" << 14 << "127.0.0.1" << "127.0.0.14";
-        QTest::newRow("/22") << "203.0.112.0/22" << 1022 << "203.0.112.1" << "203.0.115.254";
-        QTest::newRow("/31 both") << "127.0.0.4/31" << 2 << "127.0.0.4" << "127.0.0.5";
-        QTest::newRow("/32 itself") << "127.0.0.7/32" << 1 << "127.0.0.7" << "127.0.0.7";
+        QTest::newRow("/28 without network and broadcast") << "127.0.0.0/28" << 14 << "127.0.0.1"
+                                                           << "127.0.0.14";
+        QTest::newRow("/22") << "203.0.112.0/22" << 1022 << "203.0.112.1"
+                             << "203.0.115.254";
+        QTest::newRow("/31 both") << "127.0.0.4/31" << 2 << "127.0.0.4"
+                                  << "127.0.0.5";
+        QTest::newRow("/32 itself") << "127.0.0.7/32" << 1 << "127.0.0.7"
+                                    << "127.0.0.7";
     }
 
     void hostAddresses()

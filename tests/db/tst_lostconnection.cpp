@@ -20,7 +20,8 @@ namespace {
 QString runScript(const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral("bash"), QStringList{qEnvironmentVariable("SKYVANE_SOURCE_DIR") + "/scripts/pg-server.sh"} + args);
+    p.start(QStringLiteral("bash"),
+            QStringList{qEnvironmentVariable("SKYVANE_SOURCE_DIR") + "/scripts/pg-server.sh"} + args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         qFatal("pg-server.sh %s failed: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();

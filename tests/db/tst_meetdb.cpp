@@ -65,7 +65,10 @@ private:
 
     void fill(Connection &c)
     {
-        c.insertRow("Events", {{"EventID", 1}, {"Group", "Women"}, {"NumEvents", 4}, {"Event1", "Vault"},
+        c.insertRow("Events", {{"EventID", 1},
+                               {"Group", "Women"},
+                               {"NumEvents", 4},
+                               {"Event1", "Vault"},
                                {"Event1Icon", pngBytes(48, 32)}});
         c.insertRow("Levels", {{"EventID", 1}, {"Level", "L10"}, {"LevelSort", "10"}, {"UseDBonus", true}});
         c.insertRow("Levels", {{"EventID", 1}, {"Level", "SR"}, {"LevelSort", "20"}});
@@ -77,11 +80,20 @@ private:
         c.insertRow("Sessions", {{"MeetID", 2}, {"Session", "1"}, {"Desc", "Only"}, {"EventID", 1}});
         c.insertRow("Gyms", {{"GymID", 1}, {"Official Name", "Alpha Gymnastics"}, {"Short Name", "ALPHA"}});
         c.insertRow("Gyms", {{"GymID", 2}, {"Official Name", "Beta Club"}, {"Short Name", "BETA"}});
-        const auto gymnast = [&](int num, const char *first, const char *last, const char *level, int gym,
-                                 QVariant e1, QVariant e2, QDate birthday, bool scratched, int order) {
-            c.insertRow("Gymnasts", {{"MeetID", 1}, {"Num", num}, {"First_Name", first}, {"Last_Name", last},
-                                     {"Level", level}, {"Gym", gym}, {"Events", 1}, {"E1Final", e1}, {"E2Final", e2},
-                                     {"Birthday", birthday}, {"Scratched", scratched}, {"Order", order}});
+        const auto gymnast = [&](int num, const char *first, const char *last, const char *level, int gym, QVariant e1,
+                                 QVariant e2, QDate birthday, bool scratched, int order) {
+            c.insertRow("Gymnasts", {{"MeetID", 1},
+                                     {"Num", num},
+                                     {"First_Name", first},
+                                     {"Last_Name", last},
+                                     {"Level", level},
+                                     {"Gym", gym},
+                                     {"Events", 1},
+                                     {"E1Final", e1},
+                                     {"E2Final", e2},
+                                     {"Birthday", birthday},
+                                     {"Scratched", scratched},
+                                     {"Order", order}});
         };
         gymnast(101, "Ann", "Lee", "L10", 1, 9.45, QVariant(), QDate(2011, 5, 1), false, 2);
         gymnast(102, "Bea", "Kim", "SR", 2, 14.65, 8.1, QDate(2009, 2, 3), true, 1);
@@ -107,30 +119,48 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("columns, alias, desc") << "select Num, First_Name as FN from Gymnasts\nwhere MeetID = 1\norder by Num DESC"
-                                              << "103|Cy;102|Bea;101|Ann";
-        QTest::newRow("distinct") << "select distinct Gym from Gymnasts order by Gym" << "1;2";
+        QTest::newRow("columns, alias, desc")
+            << "select Num, First_Name as FN from Gymnasts\nwhere MeetID = 1\norder by Num DESC"
+            << "103|Cy;102|Bea;101|Ann";
+        QTest::newRow("distinct") << "select distinct Gym from Gymnasts order by Gym"
+                                  << "1;2";
         QTest::newRow("self-join") << "select g1.Num, g2.Num as Other from Gymnasts g1, Gymnasts g2\n"
                                       "where g1.Gym = g2.Gym and g1.Num < g2.Num"
                                    << "101|103";
-        QTest::newRow("<>") << "select Num from Gymnasts where Level <> 'L10'" << "102";
-        QTest::newRow("in list") << "select Num from Gymnasts where Num in (101, 103) order by Num" << "101;103";
-        QTest::newRow("not in subquery") << "select Num from Gymnasts\nwhere Gym not in (select GymID from Gyms where gyms.\"Short Name\" = 'BETA')\norder by Num"
+        QTest::newRow("<>") << "select Num from Gymnasts where Level <> 'L10'"
+                            << "102";
+        QTest::newRow("in list") << "select Num from Gymnasts where Num in (101, 103) order by Num"
+                                 << "101;103";
+        QTest::newRow("not in subquery") << "select Num from Gymnasts\nwhere Gym not in (select GymID from Gyms where "
+                                            "gyms.\"Short Name\" = 'BETA')\norder by Num"
                                          << "101;103";
-        QTest::newRow("between dates") << "select g1.Num from Gymnasts g1\nwhere g1.birthday between date '2011-01-01' and date '2012-12-31'\norder by g1.Num"
+        QTest::newRow("between dates") << "select g1.Num from Gymnasts g1\nwhere g1.birthday between date '2011-01-01' "
+                                          "and date '2012-12-31'\norder by g1.Num"
                                        << "101;103";
-        QTest::newRow("is not null") << "select Num from Gymnasts where E2Final is not null order by Num" << "102;103";
-        QTest::newRow("coalesce") << "select Num, coalesce(E2Final, 0) as E2 from Gymnasts order by Num" << "101|0;102|8.1;103|0";
-        QTest::newRow("arithmetic") << "select E1Final + coalesce(E2Final, 0) as T from Gymnasts where Num = 102" << "22.75";
-        QTest::newRow("FALSE") << "select Num from Gymnasts where Scratched = FALSE order by Num" << "101;103";
-        QTest::newRow("TRUE") << "select Num from Gymnasts where Scratched = TRUE" << "102";
-        QTest::newRow("keyword column") << "select g1.\"Order\" from Gymnasts g1 where g1.Num = 103" << "3";
-        QTest::newRow("quoted Level") << "select Gymnasts.\"Level\" from Gymnasts where Num = 102" << "SR";
-        QTest::newRow("name with blank, lower case") << "select gyms.\"short name\" from gyms where GymID = 2" << "BETA";
-        QTest::newRow("any case") << "select num from GYMNASTS where meetid = 1 and NUM = 101" << "101";
-        QTest::newRow("order by score") << "select Num from Gymnasts order by E1Final DESC, Num" << "102;101;103";
-        QTest::newRow("quote in literal") << "select Num from Gymnasts where Last_Name = 'O''Neil'" << "103";
-        QTest::newRow("three-character code") << "select Session, \"Desc\" from Sessions where Session = 'S10'" << "S10|Evening";
+        QTest::newRow("is not null") << "select Num from Gymnasts where E2Final is not null order by Num"
+                                     << "102;103";
+        QTest::newRow("coalesce") << "select Num, coalesce(E2Final, 0) as E2 from Gymnasts order by Num"
+                                  << "101|0;102|8.1;103|0";
+        QTest::newRow("arithmetic") << "select E1Final + coalesce(E2Final, 0) as T from Gymnasts where Num = 102"
+                                    << "22.75";
+        QTest::newRow("FALSE") << "select Num from Gymnasts where Scratched = FALSE order by Num"
+                               << "101;103";
+        QTest::newRow("TRUE") << "select Num from Gymnasts where Scratched = TRUE"
+                              << "102";
+        QTest::newRow("keyword column") << "select g1.\"Order\" from Gymnasts g1 where g1.Num = 103"
+                                        << "3";
+        QTest::newRow("quoted Level") << "select Gymnasts.\"Level\" from Gymnasts where Num = 102"
+                                      << "SR";
+        QTest::newRow("name with blank, lower case") << "select gyms.\"short name\" from gyms where GymID = 2"
+                                                     << "BETA";
+        QTest::newRow("any case") << "select num from GYMNASTS where meetid = 1 and NUM = 101"
+                                  << "101";
+        QTest::newRow("order by score") << "select Num from Gymnasts order by E1Final DESC, Num"
+                                        << "102;101;103";
+        QTest::newRow("quote in literal") << "select Num from Gymnasts where Last_Name = 'O''Neil'"
+                                          << "103";
+        QTest::newRow("three-character code") << "select Session, \"Desc\" from Sessions where Session = 'S10'"
+                                              << "S10|Evening";
     }
 
     void sqlShapes()
@@ -254,7 +284,10 @@ private slots:
         m_db->exec("insert into ScoreApps (AppID, AppName) values (1, 'Scoring')");
         m_db->exec("insert into ScoreApps (AppID, AppName) values (2, 'Skyvane')");
         for (int meet : {1, 2})
-            m_db->insertRow("ScoreQueue", {{"MeetID", meet}, {"EventID", 1}, {"Event", 1}, {"Session", "A"},
+            m_db->insertRow("ScoreQueue", {{"MeetID", meet},
+                                           {"EventID", 1},
+                                           {"Event", 1},
+                                           {"Session", "A"},
                                            {"DT", QDateTime(QDate(2026, 3, 14), QTime(10, meet))}});
         // Times come back as written, whatever the engine and the local zone.
         Query dt(*m_db);
@@ -271,9 +304,11 @@ private slots:
 
         // A mark for a queue row or consumer that does not exist is refused.
         QVERIFY_THROWS_EXCEPTION(DbError, m_db->exec("insert into QueueDone (AppID, DataID) values (2, 999999)"));
-        QVERIFY_THROWS_EXCEPTION(DbError, m_db->exec(QStringLiteral("insert into QueueDone (AppID, DataID) values (7, %1)").arg(id1)));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, m_db->exec(QStringLiteral("insert into QueueDone (AppID, DataID) values (7, %1)").arg(id1)));
         // The pair is unique.
-        QVERIFY_THROWS_EXCEPTION(DbError, m_db->exec(QStringLiteral("insert into QueueDone (AppID, DataID) values (2, %1)").arg(id1)));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, m_db->exec(QStringLiteral("insert into QueueDone (AppID, DataID) values (2, %1)").arg(id1)));
 
         // Deleting a meet takes its queue rows and their marks with it.
         m_db->exec("delete from Meets where MeetID = 2");
@@ -287,7 +322,10 @@ private slots:
     void requiredAndWidths_data()
     {
         QTest::addColumn<QVariantMap>("row");
-        const QVariantMap ok{{"MeetID", 1}, {"EventID", 1}, {"Event", 1}, {"Session", "A"},
+        const QVariantMap ok{{"MeetID", 1},
+                             {"EventID", 1},
+                             {"Event", 1},
+                             {"Session", "A"},
                              {"DT", QDateTime(QDate(2026, 3, 14), QTime(10, 0))}};
         QVariantMap noSession = ok;
         noSession.remove("Session");

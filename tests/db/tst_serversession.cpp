@@ -95,15 +95,18 @@ private slots:
         QTest::addColumn<QString>("outcome"); // usable, missing, refused, unreachable
 
         QTest::newRow("meet login admitted only into the meet database")
-            << "server" << "tallyra" << QByteArray("meetlogin") << "usable";
-        QTest::newRow("database missing") << "server" << "no_such_meet" << QByteArray("postgres") << "missing";
-        QTest::newRow("database missing, meet login") << "server" << "no_such_meet" << QByteArray("meetlogin")
-                                                      << "missing";
+            << "server"
+            << "tallyra" << QByteArray("meetlogin") << "usable";
+        QTest::newRow("database missing") << "server"
+                                          << "no_such_meet" << QByteArray("postgres") << "missing";
+        QTest::newRow("database missing, meet login") << "server"
+                                                      << "no_such_meet" << QByteArray("meetlogin") << "missing";
         // The server answers but this login may not use the database: reached,
         // and opening the database says why.
-        QTest::newRow("database refuses the login") << "server" << "elsewhere" << QByteArray("meetlogin")
-                                                    << "refused";
-        QTest::newRow("nothing on the port") << "closed" << "tallyra" << QByteArray("postgres") << "unreachable";
+        QTest::newRow("database refuses the login") << "server"
+                                                    << "elsewhere" << QByteArray("meetlogin") << "refused";
+        QTest::newRow("nothing on the port") << "closed"
+                                             << "tallyra" << QByteArray("postgres") << "unreachable";
     }
 
     void reachTellsMissingDatabaseFromUnreachable()

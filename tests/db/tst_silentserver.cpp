@@ -58,7 +58,8 @@ QString postgresBin()
 {
     QDir lib(QStringLiteral("/usr/lib/postgresql"));
     QStringList versions = lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    std::sort(versions.begin(), versions.end(),
+              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     return versions.isEmpty() ? QString() : lib.filePath(versions.last() + QStringLiteral("/bin"));
 }
 
@@ -149,10 +150,10 @@ private slots:
         QVERIFY(hba.open(QIODevice::Append));
         hba.write(QStringLiteral("host all all %1/32 trust\n").arg(m_clientIp).toLatin1());
         hba.close();
-        QVERIFY(asPostgres({m_bin + "/pg_ctl", "-D", data, "-l", data + "/server.log", "-o",
-                            QStringLiteral("-c listen_addresses=%1 -p 5432 -k %2 -c fsync=off")
-                                .arg(m_serverIp, m_pgDir.path()),
-                            "-w", "start"}));
+        QVERIFY(asPostgres(
+            {m_bin + "/pg_ctl", "-D", data, "-l", data + "/server.log", "-o",
+             QStringLiteral("-c listen_addresses=%1 -p 5432 -k %2 -c fsync=off").arg(m_serverIp, m_pgDir.path()), "-w",
+             "start"}));
         m_serverStarted = true;
         // The server's own superuser, whoever runs the test.
         qputenv("PGUSER", "postgres");
@@ -161,8 +162,8 @@ private slots:
     void cleanupTestCase()
     {
         if (m_serverStarted)
-            asPostgres({m_bin + "/pg_ctl", "-D", m_pgDir.filePath(QStringLiteral("data")), "-m", "immediate", "-w",
-                        "stop"});
+            asPostgres(
+                {m_bin + "/pg_ctl", "-D", m_pgDir.filePath(QStringLiteral("data")), "-m", "immediate", "-w", "stop"});
         if (!m_serverNs.isEmpty())
             run(QStringLiteral("ip"), {"netns", "del", m_serverNs}); // takes the veth pair with it
     }

@@ -177,9 +177,12 @@ private slots:
         QCOMPARE(sv::ui::MessageBox::history().at(0).icon, QMessageBox::Critical);
         QVERIFY(w->isVisible()); // the program carries on
         const auto waiting = [&db] {
-            return db->select("select count(*) from ScoreQueue q where not exists "
-                              "(select 1 from QueueDone d where d.AppID = 2 and d.DataID = q.DataID)")
-                .rows.at(0).at(0).toInt();
+            return db
+                ->select("select count(*) from ScoreQueue q where not exists "
+                         "(select 1 from QueueDone d where d.AppID = 2 and d.DataID = q.DataID)")
+                .rows.at(0)
+                .at(0)
+                .toInt();
         };
         QCOMPARE(waiting(), 1);
 

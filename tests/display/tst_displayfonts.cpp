@@ -27,8 +27,8 @@ private slots:
         QTest::newRow("Tahoma missing") << "Tahoma" << none << QStringList{"Liberation Sans", "DejaVu Sans"};
         QTest::newRow("Arial Narrow installed, any case")
             << "Arial Narrow" << QStringList{"arial narrow"} << QStringList{"Arial Narrow"};
-        QTest::newRow("Arial Narrow missing")
-            << "Arial Narrow" << QStringList{"Tahoma"} << QStringList{"Liberation Sans Narrow", "DejaVu Sans Condensed"};
+        QTest::newRow("Arial Narrow missing") << "Arial Narrow" << QStringList{"Tahoma"}
+                                              << QStringList{"Liberation Sans Narrow", "DejaVu Sans Condensed"};
         QTest::newRow("Lucida Console installed")
             << "Lucida Console" << QStringList{"Lucida Console"} << QStringList{"Lucida Console"};
         QTest::newRow("Lucida Console missing")
@@ -63,8 +63,10 @@ private slots:
     {
         QTest::addColumn<QString>("design");
         QTest::addColumn<QString>("standIn");
-        QTest::newRow("Tahoma") << "Tahoma" << "Liberation Sans";
-        QTest::newRow("Arial Narrow") << "Arial Narrow" << "Liberation Sans Narrow";
+        QTest::newRow("Tahoma") << "Tahoma"
+                                << "Liberation Sans";
+        QTest::newRow("Arial Narrow") << "Arial Narrow"
+                                      << "Liberation Sans Narrow";
     }
 
     void drawnFaceIsDesignOrStandIn()

@@ -22,12 +22,18 @@ private slots:
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("24h after midnight") << QTime(0, 5, 9) << "h:mm:ss" << "0:05:09";
-        QTest::newRow("24h afternoon") << QTime(13, 7, 0) << "h:mm:ss" << "13:07:00";
-        QTest::newRow("12h after midnight") << QTime(0, 5, 9) << "h:mm:ss AM/PM" << "12:05:09 AM";
-        QTest::newRow("12h noon") << QTime(12, 0, 0) << "h:mm:ss AM/PM" << "12:00:00 PM";
-        QTest::newRow("12h afternoon") << QTime(13, 7, 0) << "h:mm:ss AM/PM" << "1:07:00 PM";
-        QTest::newRow("12h before midnight") << QTime(23, 59, 59) << "h:mm:ss AM/PM" << "11:59:59 PM";
+        QTest::newRow("24h after midnight") << QTime(0, 5, 9) << "h:mm:ss"
+                                            << "0:05:09";
+        QTest::newRow("24h afternoon") << QTime(13, 7, 0) << "h:mm:ss"
+                                       << "13:07:00";
+        QTest::newRow("12h after midnight") << QTime(0, 5, 9) << "h:mm:ss AM/PM"
+                                            << "12:05:09 AM";
+        QTest::newRow("12h noon") << QTime(12, 0, 0) << "h:mm:ss AM/PM"
+                                  << "12:00:00 PM";
+        QTest::newRow("12h afternoon") << QTime(13, 7, 0) << "h:mm:ss AM/PM"
+                                       << "1:07:00 PM";
+        QTest::newRow("12h before midnight") << QTime(23, 59, 59) << "h:mm:ss AM/PM"
+                                             << "11:59:59 PM";
     }
 
     void clockTexts()
@@ -46,7 +52,7 @@ private slots:
         QVERIFY(!w.changed(QDateTime(day, QTime(9, 0, 0))));
         QVERIFY(w.changed(QDateTime(day, QTime(10, 0, 0))));
         QVERIFY(!w.changed(QDateTime(day, QTime(10, 30, 0))));
-        QVERIFY(w.changed(QDateTime(day, QTime(9, 30, 0))));          // set back
+        QVERIFY(w.changed(QDateTime(day, QTime(9, 30, 0))));            // set back
         QVERIFY(w.changed(QDateTime(day.addDays(1), QTime(9, 30, 0)))); // same hour, next day
     }
 
@@ -136,18 +142,19 @@ private slots:
         const QPointF o = face.centre;
         const double r = face.radius;
         auto at = [&shot](QPointF p) { return shot.pixelColor(p.toPoint()); };
-        QCOMPARE(at(o + QPointF(r * 0.5, 0)), QColor(Qt::white));      // hour hand, 60 %
-        QVERIFY(at(o + QPointF(r * 0.7, 0)) != QColor(Qt::white));     // beyond it
-        QCOMPARE(at(o + QPointF(-r * 0.85, 0)), QColor(Qt::red));      // second hand, 90 %
-        QCOMPARE(at(o + QPointF(r * 0.7 * std::sin(qDegreesToRadians(4.5)), -r * 0.7 * std::cos(qDegreesToRadians(4.5)))),
-                 QColor(Qt::white)); // minute hand, 80 %
+        QCOMPARE(at(o + QPointF(r * 0.5, 0)), QColor(Qt::white));  // hour hand, 60 %
+        QVERIFY(at(o + QPointF(r * 0.7, 0)) != QColor(Qt::white)); // beyond it
+        QCOMPARE(at(o + QPointF(-r * 0.85, 0)), QColor(Qt::red));  // second hand, 90 %
+        QCOMPARE(
+            at(o + QPointF(r * 0.7 * std::sin(qDegreesToRadians(4.5)), -r * 0.7 * std::cos(qDegreesToRadians(4.5)))),
+            QColor(Qt::white));                                         // minute hand, 80 %
         QCOMPARE(at(o + QPointF(r * 0.3, r * 0.3)), QColor(Qt::black)); // face
         int yellow = 0;
         for (int y = 0; y < shot.height(); y += 2)
             for (int x = 0; x < shot.width(); x += 2)
                 yellow += shot.pixelColor(x, y) == QColor(Qt::yellow);
-        QVERIFY(yellow > 50); // the hour numbers
-        QCOMPARE(at(QPointF(o.x(), o.y() - r)).red(), 0xC0);             // silver border at 12
+        QVERIFY(yellow > 50);                                // the hour numbers
+        QCOMPARE(at(QPointF(o.x(), o.y() - r)).red(), 0xC0); // silver border at 12
     }
 };
 

@@ -42,11 +42,21 @@ QString describe(const IdleMove &m, bool failed)
 {
     QString s;
     switch (m.kind) {
-    case IdleMove::Kind::Wait: s = QStringLiteral("W"); break;
-    case IdleMove::Kind::StaticPicture: s = QStringLiteral("S"); break;
-    case IdleMove::Kind::Picture: s = QStringLiteral("P%1").arg(m.entry); break;
-    case IdleMove::Kind::Clock: s = QStringLiteral("C"); break;
-    case IdleMove::Kind::Black: s = QStringLiteral("B"); break;
+    case IdleMove::Kind::Wait:
+        s = QStringLiteral("W");
+        break;
+    case IdleMove::Kind::StaticPicture:
+        s = QStringLiteral("S");
+        break;
+    case IdleMove::Kind::Picture:
+        s = QStringLiteral("P%1").arg(m.entry);
+        break;
+    case IdleMove::Kind::Clock:
+        s = QStringLiteral("C");
+        break;
+    case IdleMove::Kind::Black:
+        s = QStringLiteral("B");
+        break;
     }
     if (m.intervalMs > 0)
         s += QStringLiteral(":%1").arg(m.intervalMs);
@@ -124,10 +134,8 @@ private slots:
             << "7" << true << false << false << 4 << "C:7000 | P0:7000" << 0;
         QTest::newRow("the board owns the window: the cycle waits where it is")
             << "7,12" << true << false << true << 0 << "W | W" << 0;
-        QTest::newRow("a static picture replaces the list")
-            << "7,12" << true << true << false << 0 << "S | S" << 0;
-        QTest::newRow("the board wins over a static picture")
-            << "7" << true << true << true << -1 << "W" << -1;
+        QTest::newRow("a static picture replaces the list") << "7,12" << true << true << false << 0 << "S | S" << 0;
+        QTest::newRow("the board wins over a static picture") << "7" << true << true << true << -1 << "W" << -1;
     }
 
     void ticks()

@@ -202,10 +202,8 @@ private slots:
         QTest::addColumn<QSize>("screen");
         for (size_t i = 0; i < pages().size(); ++i)
             for (const QSize &s : sizes())
-                QTest::newRow(qPrintable(QStringLiteral("%1 at %2x%3")
-                                             .arg(QLatin1String(pages()[i].name))
-                                             .arg(s.width())
-                                             .arg(s.height())))
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1 at %2x%3").arg(QLatin1String(pages()[i].name)).arg(s.width()).arg(s.height())))
                     << int(i) << s;
     }
 

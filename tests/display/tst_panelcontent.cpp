@@ -180,41 +180,41 @@ private slots:
         QTest::addColumn<double>("e");
 
         // (9.0 + 9.5 + 9.2) / 3 = 9.2333 once 9.9 and 8.8 are dropped.
-        QTest::newRow("five judges drop highest and lowest") << 3 << 5 << false << 0.0
-                                                             << QList<double>{9.0, 9.5, 9.2, 8.8, 9.9} << 9.233 << 9.233;
-        QTest::newRow("five judges, AverageAll") << 3 << 5 << true << 0.0 << QList<double>{9.0, 9.5, 9.2, 8.8, 9.9}
-                                                 << 9.28 << 9.28;
+        QTest::newRow("five judges drop highest and lowest")
+            << 3 << 5 << false << 0.0 << QList<double>{9.0, 9.5, 9.2, 8.8, 9.9} << 9.233 << 9.233;
+        QTest::newRow("five judges, AverageAll")
+            << 3 << 5 << true << 0.0 << QList<double>{9.0, 9.5, 9.2, 8.8, 9.9} << 9.28 << 9.28;
         // Dropping would leave 9.3; all three averaged give 28 / 3.
-        QTest::newRow("three judges average all") << 3 << 3 << false << 0.0 << QList<double>{9.1, 9.3, 9.6} << 9.333
-                                                  << 9.333;
-        QTest::newRow("four judges drop two") << 3 << 4 << false << 0.0 << QList<double>{9.0, 9.4, 9.6, 9.8} << 9.5
-                                              << 9.5;
+        QTest::newRow("three judges average all")
+            << 3 << 3 << false << 0.0 << QList<double>{9.1, 9.3, 9.6} << 9.333 << 9.333;
+        QTest::newRow("four judges drop two")
+            << 3 << 4 << false << 0.0 << QList<double>{9.0, 9.4, 9.6, 9.8} << 9.5 << 9.5;
         // 28.4 / 3 = 9.46667: "09.4667" cut to six characters, not rounded.
-        QTest::newRow("average cut, not rounded") << 3 << 3 << false << 0.0 << QList<double>{9.4, 9.5, 9.5} << 9.466
-                                                  << 9.466;
-        QTest::newRow("empty marks skipped") << 3 << 5 << false << 0.0 << QList<double>{9.0, E, 9.4, E, E} << 9.2
-                                             << 9.2;
-        QTest::newRow("marks beyond the meet's judges ignored") << 3 << 3 << false << 0.0
-                                                                << QList<double>{9.0, 9.2, 9.4, 1.0} << 9.2 << 9.2;
+        QTest::newRow("average cut, not rounded")
+            << 3 << 3 << false << 0.0 << QList<double>{9.4, 9.5, 9.5} << 9.466 << 9.466;
+        QTest::newRow("empty marks skipped")
+            << 3 << 5 << false << 0.0 << QList<double>{9.0, E, 9.4, E, E} << 9.2 << 9.2;
+        QTest::newRow("marks beyond the meet's judges ignored")
+            << 3 << 3 << false << 0.0 << QList<double>{9.0, 9.2, 9.4, 1.0} << 9.2 << 9.2;
         QTest::newRow("no marks") << 1 << 4 << false << 5.0 << QList<double>{E, E} << 0.0 << 0.0;
         QTest::newRow("meet without judges count") << 3 << -1 << false << 0.0 << QList<double>{9.0} << 0.0 << 0.0;
         // Values 9.4, 9.3, 9.5: E 9.4, plus the start value.
-        QTest::newRow("method 1 adds the start value") << 1 << 3 << false << 5.1 << QList<double>{0.6, 0.7, 0.5}
-                                                       << 14.5 << 9.4;
+        QTest::newRow("method 1 adds the start value")
+            << 1 << 3 << false << 5.1 << QList<double>{0.6, 0.7, 0.5} << 14.5 << 9.4;
         // Values 9.7, 9.5, 9.2, 9.6, 9.0: (9.5 + 9.2 + 9.6) / 3 = 9.4333.
-        QTest::newRow("method 1, five judges") << 1 << 5 << false << 4.0 << QList<double>{0.3, 0.5, 0.8, 0.4, 1.0}
-                                               << 13.433 << 9.433;
-        QTest::newRow("method 1, start value 0") << 1 << 3 << false << 0.0 << QList<double>{0.5, 0.5, 0.5} << 0.0
-                                                 << 0.0;
-        QTest::newRow("method 2 limit, all marks 0") << 2 << 3 << false << 10.2 << QList<double>{0, 0, 0} << 10.0
-                                                     << 10.0;
+        QTest::newRow("method 1, five judges")
+            << 1 << 5 << false << 4.0 << QList<double>{0.3, 0.5, 0.8, 0.4, 1.0} << 13.433 << 9.433;
+        QTest::newRow("method 1, start value 0")
+            << 1 << 3 << false << 0.0 << QList<double>{0.5, 0.5, 0.5} << 0.0 << 0.0;
+        QTest::newRow("method 2 limit, all marks 0")
+            << 2 << 3 << false << 10.2 << QList<double>{0, 0, 0} << 10.0 << 10.0;
         // Values 10.1, 10.2, 10.2 average above the limit; not all marks 0.
-        QTest::newRow("method 2 limit, one mark 0.1") << 2 << 3 << false << 10.2 << QList<double>{0.1, 0, 0} << 9.95
-                                                      << 9.95;
-        QTest::newRow("method 2 below the limit") << 2 << 3 << false << 10.2 << QList<double>{0.5, 0.4, 0.3} << 9.8
-                                                  << 9.8;
-        QTest::newRow("method 2 start within the limit") << 2 << 3 << false << 9.8 << QList<double>{0.1, 0.1, 0.1}
-                                                         << 9.7 << 9.7;
+        QTest::newRow("method 2 limit, one mark 0.1")
+            << 2 << 3 << false << 10.2 << QList<double>{0.1, 0, 0} << 9.95 << 9.95;
+        QTest::newRow("method 2 below the limit")
+            << 2 << 3 << false << 10.2 << QList<double>{0.5, 0.4, 0.3} << 9.8 << 9.8;
+        QTest::newRow("method 2 start within the limit")
+            << 2 << 3 << false << 9.8 << QList<double>{0.1, 0.1, 0.1} << 9.7 << 9.7;
     }
 
     void panelScore()
@@ -286,12 +286,12 @@ private slots:
         QTest::newRow("JN tiers") << 1 << false << true << 4.6 << 0.1 << 0.0 << QList<double>{0.8, 0.8, 0.8} << tiers
                                   << 14.35;
         // Tier 3 for s = 5.0 replaces the difficulty bonus 1.228; E 9.5 gives 0.2.
-        QTest::newRow("JN tier replaces D bonus") << 1 << true << true << 5.0 << 0.0 << 0.0
-                                                  << QList<double>{0.5, 0.5, 0.5} << tiers << 15.0;
-        QTest::newRow("no tier keeps D bonus") << 1 << true << true << 5.0 << 0.0 << 0.0
-                                               << QList<double>{0.5, 0.5, 0.5} << QList<double>{9, 9, 9, 9} << 15.928;
-        QTest::newRow("other methods take no bonus") << 3 << true << true << 0.0 << 0.1 << 0.0
-                                                     << QList<double>{9.5, 9.5, 9.5} << tiers << 9.6;
+        QTest::newRow("JN tier replaces D bonus")
+            << 1 << true << true << 5.0 << 0.0 << 0.0 << QList<double>{0.5, 0.5, 0.5} << tiers << 15.0;
+        QTest::newRow("no tier keeps D bonus") << 1 << true << true << 5.0 << 0.0 << 0.0 << QList<double>{0.5, 0.5, 0.5}
+                                               << QList<double>{9, 9, 9, 9} << 15.928;
+        QTest::newRow("other methods take no bonus")
+            << 3 << true << true << 0.0 << 0.1 << 0.0 << QList<double>{9.5, 9.5, 9.5} << tiers << 9.6;
     }
 
     void attemptTotal()
@@ -315,8 +315,9 @@ private slots:
             bonus.jn.ER[m] = 7.5 + m / 2.0;
             bonus.jn.E[m] = m * 0.05;
         }
-        QCOMPARE(sv::scoring::attemptTotal(attempt(start, marks, stick, adj), {::method(method), 3, false, 10.0}, bonus),
-                 expected);
+        QCOMPARE(
+            sv::scoring::attemptTotal(attempt(start, marks, stick, adj), {::method(method), 3, false, 10.0}, bonus),
+            expected);
     }
 
     void shownAttempt_data()
@@ -414,24 +415,30 @@ private slots:
         const QList<int> altRows{488, 488, 570, 592, 664};
         const QList<int> altMoved{348, 348, 430, 452, 524}; // up by 140
         const QList<int> untouched{-1, -1, -1, -1, -1};
-        QTest::newRow("closed, not international") << L::PlasmaDisplayAlt << false << false << "USAG" << false << 0
-                                                   << "123 - Ana Lindqvist" << "ABC Gym" << 1 << altRows << 0 << 0;
-        QTest::newRow("open, not international") << L::PlasmaDisplayAlt << false << true << "USAG" << false << 0
-                                                 << "123 - Ana Lindqvist" << "ABC Gym" << 0 << altMoved << 1 << 0;
+        QTest::newRow("closed, not international")
+            << L::PlasmaDisplayAlt << false << false << "USAG" << false << 0 << "123 - Ana Lindqvist"
+            << "ABC Gym" << 1 << altRows << 0 << 0;
+        QTest::newRow("open, not international")
+            << L::PlasmaDisplayAlt << false << true << "USAG" << false << 0 << "123 - Ana Lindqvist"
+            << "ABC Gym" << 0 << altMoved << 1 << 0;
         QTest::newRow("SO: no number") << L::PlasmaDisplayAlt << false << false << "SO" << false << 0 << "Ana Lindqvist"
                                        << "ABC Gym" << 1 << altRows << 0 << 0;
-        QTest::newRow("name format Last, First") << L::PlasmaDisplayAlt << false << false << "USAG" << false << 1
-                                                 << "123 - Lindqvist, Ana" << "ABC Gym" << 1 << altRows << 0 << 0;
-        QTest::newRow("international, closed") << L::PlasmaDisplayAlt << true << false << "FIG" << false << 0
-                                               << "123 - Ana Lindqvist" << "SWE" << 1 << altRows << 0 << 0;
-        QTest::newRow("international, open") << L::PlasmaDisplay << true << true << "FIG" << false << 0
-                                             << "Ana LINDQVIST" << "SWE" << -1 << untouched << 1 << 1;
+        QTest::newRow("name format Last, First")
+            << L::PlasmaDisplayAlt << false << false << "USAG" << false << 1 << "123 - Lindqvist, Ana"
+            << "ABC Gym" << 1 << altRows << 0 << 0;
+        QTest::newRow("international, closed")
+            << L::PlasmaDisplayAlt << true << false << "FIG" << false << 0 << "123 - Ana Lindqvist"
+            << "SWE" << 1 << altRows << 0 << 0;
+        QTest::newRow("international, open")
+            << L::PlasmaDisplay << true << true << "FIG" << false << 0 << "Ana LINDQVIST"
+            << "SWE" << -1 << untouched << 1 << 1;
         // Bonus saved tops: values at 585.
-        QTest::newRow("bonus meet, open") << L::PlasmaDisplayBonus << false << true << "USAG" << true << 0
-                                          << "123 - Ana Lindqvist" << "ABC Gym" << 0
-                                          << QList<int>{348, 348, 445, 452, 524} << 1 << 0;
-        QTest::newRow("4:3 keeps its rows") << L::Plasma43 << false << true << "USAG" << false << 0
-                                            << "123 - Ana Lindqvist" << "ABC Gym" << 0 << untouched << 1 << 0;
+        QTest::newRow("bonus meet, open")
+            << L::PlasmaDisplayBonus << false << true << "USAG" << true << 0 << "123 - Ana Lindqvist"
+            << "ABC Gym" << 0 << QList<int>{348, 348, 445, 452, 524} << 1 << 0;
+        QTest::newRow("4:3 keeps its rows")
+            << L::Plasma43 << false << true << "USAG" << false << 0 << "123 - Ana Lindqvist"
+            << "ABC Gym" << 0 << untouched << 1 << 0;
         QTest::newRow("4:3 international open") << L::Plasma43 << true << true << "FIG" << false << 3 << "LINDQVIST"
                                                 << "SWE" << -1 << untouched << 1 << 1;
     }
@@ -536,7 +543,8 @@ private slots:
         // Three judges: thirds of 1280 from 0; columns 4 to 6 keep their place.
         QCOMPARE(f.judgeCount, 3);
         for (int j = 1; j <= 3; ++j)
-            for (const QString &name : {judgeCaptionName(j), judgeValueName(j), judgeValue2Name(j), judgeCountryName(j)}) {
+            for (const QString &name :
+                 {judgeCaptionName(j), judgeValueName(j), judgeValue2Name(j), judgeCountryName(j)}) {
                 QCOMPARE(f.find(name)->left, std::optional<int>((j - 1) * 426));
                 QCOMPARE(f.find(name)->width, std::optional<int>(426));
             }
@@ -605,17 +613,21 @@ private slots:
         QTest::addColumn<bool>("levelRow");
         QTest::addColumn<double>("secondStick");
         QTest::addColumn<bool>("secondMarks");
-        QTest::addColumn<QString>("dValue");  // lblAVal
+        QTest::addColumn<QString>("dValue"); // lblAVal
         QTest::addColumn<QString>("judge1"); // lblB1Val
         QTest::addColumn<bool>("pairs");
 
         // First: 5.0 + 9.5 = 14.5. Second: 4.8 + 9.7 = 14.5, plus its stick.
-        QTest::newRow("A without a second mark: first, single") << "A" << true << 0.0 << false << "5.0" << "9.50"
-                                                                 << false;
-        QTest::newRow("A with marks: pairs") << "A" << true << 0.0 << true << "<unset>" << "<unset>" << true;
-        QTest::newRow("B, equal totals keep the first") << "B" << true << 0.0 << true << "5.0" << "9.50" << false;
-        QTest::newRow("B, better second") << "B" << true << 0.1 << true << "4.8" << "9.70" << false;
-        QTest::newRow("no level row: first") << "" << false << 0.1 << true << "5.0" << "9.50" << false;
+        QTest::newRow("A without a second mark: first, single") << "A" << true << 0.0 << false << "5.0"
+                                                                << "9.50" << false;
+        QTest::newRow("A with marks: pairs") << "A" << true << 0.0 << true << "<unset>"
+                                             << "<unset>" << true;
+        QTest::newRow("B, equal totals keep the first") << "B" << true << 0.0 << true << "5.0"
+                                                        << "9.50" << false;
+        QTest::newRow("B, better second") << "B" << true << 0.1 << true << "4.8"
+                                          << "9.70" << false;
+        QTest::newRow("no level row: first") << "" << false << 0.1 << true << "5.0"
+                                             << "9.50" << false;
     }
 
     void fillVaultChoice()
@@ -667,15 +679,17 @@ private slots:
 
         using L = LayoutId;
         // Marks 9.4 (other methods: the mark) or deduction 0.6 from 10.0 (method 2).
-        QTest::newRow("two lines") << L::PlasmaDisplayJO << QSize(1280, 768) << false << false << "Ana" << "Lindqvist"
-                                   << 1 << 552 << "9.40";
-        QTest::newRow("open: one line, number moves up") << L::PlasmaDisplayJO << QSize(1280, 768) << false << true
-                                                         << "Ana Lindqvist" << "" << 0 << 368 << "9.40";
+        QTest::newRow("two lines") << L::PlasmaDisplayJO << QSize(1280, 768) << false << false << "Ana"
+                                   << "Lindqvist" << 1 << 552 << "9.40";
+        QTest::newRow("open: one line, number moves up")
+            << L::PlasmaDisplayJO << QSize(1280, 768) << false << true << "Ana Lindqvist"
+            << "" << 0 << 368 << "9.40";
         QTest::newRow("method 2 judge value") << L::PlasmaDisplayJO << QSize(1920, 1080) << true << false << "Ana"
                                               << "Lindqvist" << 1 << 776 << "9.40";
         // 368 x 4/3 = 490.67; 552 x 4/3 = 736.
-        QTest::newRow("4:3 on 1280x1024, open") << L::Plasma43JO << QSize(1280, 1024) << false << true
-                                                << "Ana Lindqvist" << "" << 0 << 491 << "9.40";
+        QTest::newRow("4:3 on 1280x1024, open")
+            << L::Plasma43JO << QSize(1280, 1024) << false << true << "Ana Lindqvist"
+            << "" << 0 << 491 << "9.40";
         QTest::newRow("4:3 on 1280x1024") << L::Plasma43JO << QSize(1280, 1024) << false << false << "Ana"
                                           << "Lindqvist" << 1 << 736 << "9.40";
     }
@@ -713,7 +727,7 @@ private slots:
         QCOMPARE(shown(f, "lblB1"), int(open));
         QCOMPARE(f.judgeCount, 2);
         QVERIFY(!f.find(QStringLiteral("lblName"))); // ScoreMethod 1 roles skipped
-        QCOMPARE(hAlign(f, "lblNumber"), -1);      // centred only in ScoreMethod 1 meets
+        QCOMPARE(hAlign(f, "lblNumber"), -1);        // centred only in ScoreMethod 1 meets
     }
 
     // --- The fill: failures and pictures -------------------------------------------
@@ -771,10 +785,10 @@ private slots:
         const QColor stored(10, 20, 30);
         const QColor inverted(245, 235, 225);
         QTest::newRow("setting on, black background") << false << true << true << quint32(0) << 1 << 0 << inverted;
-        QTest::newRow("international, white background") << true << false << true << quint32(0xFFFFFF) << 1 << 0
-                                                         << stored;
-        QTest::newRow("international, lime background") << true << false << true << quint32(0x00FF00) << 1 << 0
-                                                         << inverted;
+        QTest::newRow("international, white background")
+            << true << false << true << quint32(0xFFFFFF) << 1 << 0 << stored;
+        QTest::newRow("international, lime background")
+            << true << false << true << quint32(0x00FF00) << 1 << 0 << inverted;
         QTest::newRow("no picture stored") << true << true << false << quint32(0) << 0 << 1 << QColor();
         QTest::newRow("icons not wanted") << false << false << true << quint32(0) << 0 << 1 << QColor();
     }
@@ -860,22 +874,29 @@ private slots:
 
         using L = LayoutId;
         QTest::newRow("method 1") << L::PlasmaDisplayAlt << true << false << false << false << "USAG"
-                                  << "1234 - Talise Voncrest" << "ABC Gymnastics" << "16.000"
-                                  << QStringList{"9.40", "9.40"} << 0;
+                                  << "1234 - Talise Voncrest"
+                                  << "ABC Gymnastics"
+                                  << "16.000" << QStringList{"9.40", "9.40"} << 0;
         QTest::newRow("method 1, international open") << L::PlasmaDisplay << true << true << true << false << "FIG"
-                                                      << "Talise VONCREST" << "USA" << "16.000"
-                                                      << QStringList{"9.40", "9.40"} << 1;
+                                                      << "Talise VONCREST"
+                                                      << "USA"
+                                                      << "16.000" << QStringList{"9.40", "9.40"} << 1;
         QTest::newRow("method 1, SO still numbered") << L::PlasmaDisplayAlt << true << false << true << false << "SO"
-                                                     << "1234 - Talise Voncrest" << "ABC Gymnastics" << "16.000"
-                                                     << QStringList{"9.40", "9.40"} << 0;
+                                                     << "1234 - Talise Voncrest"
+                                                     << "ABC Gymnastics"
+                                                     << "16.000" << QStringList{"9.40", "9.40"} << 0;
         QTest::newRow("method 1 with bonus") << L::PlasmaDisplayBonus << true << true << false << true << "FIG"
-                                             << "1234 - Talise Voncrest" << "USA" << "16.423"
-                                             << QStringList{"9.40", "9.40"} << 0;
-        QTest::newRow("other methods") << L::PlasmaDisplayJO << false << false << false << false << "USAG" << "Talise"
-                                       << "ABC Gymnastics" << "9.875" << QStringList{"9.90", "9.85"} << -1;
+                                             << "1234 - Talise Voncrest"
+                                             << "USA"
+                                             << "16.423" << QStringList{"9.40", "9.40"} << 0;
+        QTest::newRow("other methods") << L::PlasmaDisplayJO << false << false << false << false << "USAG"
+                                       << "Talise"
+                                       << "ABC Gymnastics"
+                                       << "9.875" << QStringList{"9.90", "9.85"} << -1;
         QTest::newRow("other methods, open") << L::Plasma43JO << false << false << true << false << "USAG"
                                              << "Talise Voncrest"
-                                             << "ABC Gymnastics" << "9.875" << QStringList{"9.90", "9.85"} << -1;
+                                             << "ABC Gymnastics"
+                                             << "9.875" << QStringList{"9.90", "9.85"} << -1;
     }
 
     void testPattern()

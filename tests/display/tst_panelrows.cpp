@@ -15,10 +15,10 @@
 #include <memory>
 
 using namespace sv::display;
-using sv::feed::readGymnastRow;
-using sv::feed::readLevelRow;
 using sv::db::Connection;
 using sv::db::Query;
+using sv::feed::readGymnastRow;
+using sv::feed::readLevelRow;
 
 class TestPanelRows : public QObject
 {
@@ -125,8 +125,10 @@ private slots:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("taMethod");
         QTest::addColumn<bool>("dBonus");
-        QTest::newRow("set") << "L10" << "B" << true;
-        QTest::newRow("nulls") << "L9" << "" << false;
+        QTest::newRow("set") << "L10"
+                             << "B" << true;
+        QTest::newRow("nulls") << "L9"
+                               << "" << false;
     }
 
     void readsTheLevelRow()

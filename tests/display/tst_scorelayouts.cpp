@@ -98,22 +98,22 @@ private slots:
         QTest::addColumn<LayoutId>("id");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        const QStringList method1 = {"lblName", "lblCountry", "lblNumber", "lblA", "lblAVal", "lblAVal1", "lblAVal2",
-                                     "lblB", "lblBVal", "lblAdj", "lblAdjVal2"};
+        const QStringList method1 = {"lblName",  "lblCountry", "lblNumber", "lblA",   "lblAVal",   "lblAVal1",
+                                     "lblAVal2", "lblB",       "lblBVal",   "lblAdj", "lblAdjVal2"};
         const QStringList other = {"lblName1", "lblName2", "lblNumber", "lblGym", "lblEvent"};
         const QStringList bonus = {"lblDBonus", "lblDBonusVal", "lblDBonusVal1", "lblEBonus", "lblEBonusVal2"};
         const QStringList stick = {"lblStick", "lblStickVal", "lblStickVal1", "lblStickVal2"};
-        QTest::newRow("TfrmPlasmaDisplay") << LayoutId::PlasmaDisplay << method1
-                                           << QStringList{"lblEvent", "lblGym", "lblName1"} + stick + bonus;
+        QTest::newRow("TfrmPlasmaDisplay")
+            << LayoutId::PlasmaDisplay << method1 << QStringList{"lblEvent", "lblGym", "lblName1"} + stick + bonus;
         QTest::newRow("TfrmPlasma43") << LayoutId::Plasma43 << method1
                                       << QStringList{"lblEvent", "lblGym", "lblName1"} + stick + bonus;
-        QTest::newRow("TfrmPlasmaDisplayAlt") << LayoutId::PlasmaDisplayAlt
-                                              << method1 + stick + QStringList{"lblEvent"} << bonus;
-        QTest::newRow("TfrmPlasmaDisplayBonus") << LayoutId::PlasmaDisplayBonus
-                                                << method1 + stick + bonus + QStringList{"lblEvent"}
-                                                << QStringList{"lblGym", "lblName1"};
-        QTest::newRow("TfrmPlasmaDisplayJO") << LayoutId::PlasmaDisplayJO << other
-                                             << QStringList{"lblName", "lblCountry", "lblA", "lblAVal"};
+        QTest::newRow("TfrmPlasmaDisplayAlt")
+            << LayoutId::PlasmaDisplayAlt << method1 + stick + QStringList{"lblEvent"} << bonus;
+        QTest::newRow("TfrmPlasmaDisplayBonus")
+            << LayoutId::PlasmaDisplayBonus << method1 + stick + bonus + QStringList{"lblEvent"}
+            << QStringList{"lblGym", "lblName1"};
+        QTest::newRow("TfrmPlasmaDisplayJO")
+            << LayoutId::PlasmaDisplayJO << other << QStringList{"lblName", "lblCountry", "lblA", "lblAVal"};
         QTest::newRow("TfrmPlasma43JO") << LayoutId::Plasma43JO << other
                                         << QStringList{"lblName", "lblCountry", "lblBVal", "lblStick"};
     }
@@ -163,8 +163,7 @@ private slots:
             "");
         row("4:3 name", L::Plasma43, "lblName", {16, -8, 985, 129}, "Tahoma", 107, "", kWhite, "");
         row("4:3 score", L::Plasma43, "lblScore", {582, 96, 434, 195}, "Arial Narrow", 173, "b", kYellow, "a");
-        row("4:3 ND caption", L::Plasma43, "lblAdj", {848, 288, 152, 105}, "Arial Narrow", 93, "u", kAqua, "a",
-            "N.D.");
+        row("4:3 ND caption", L::Plasma43, "lblAdj", {848, 288, 152, 105}, "Arial Narrow", 93, "u", kAqua, "a", "N.D.");
         row("4:3 D first", L::Plasma43, "lblAVal1", {88, 392, 139, 81}, "Arial Narrow", 67, "", kAqua, "");
         row("4:3 judge 2 caption", L::Plasma43, "lblB2", {200, 544, 146, 81}, "Tahoma", 67, "u", kSilver, "", "E2");
         row("4:3 judge 2 value", L::Plasma43, "lblB2Val", {200, 616, 146, 81}, "Arial Narrow", 67, "", kSilver, "");
@@ -192,20 +191,24 @@ private slots:
             "Diff");
         row("bonus D+ value", L::PlasmaDisplayBonus, "lblDBonusVal", {475, 585, 240, 112}, "Tahoma", 93, "", kAqua, "");
         row("bonus D first", L::PlasmaDisplayBonus, "lblAVal1", {16, 592, 148, 81}, "Tahoma", 67, "", kAqua, "");
-        row("bonus E+ second", L::PlasmaDisplayBonus, "lblEBonusVal2", {746, 664, 120, 81}, "Tahoma", 67, "", kAqua, "");
+        row("bonus E+ second", L::PlasmaDisplayBonus, "lblEBonusVal2", {746, 664, 120, 81}, "Tahoma", 67, "", kAqua,
+            "");
         row("bonus judge 6 caption on grid", L::PlasmaDisplayBonus, "lblB6", {1088, 608, 170, 81}, "Tahoma", 67, "u",
             kSilver, "h", "E6");
         row("JO event shown", L::PlasmaDisplayJO, "lblEvent", {16, -29, 345, 243}, "Arial Narrow", 240, "b", kRed, "");
         row("JO score", L::PlasmaDisplayJO, "lblScore", {388, 8, 876, 240}, "Lucida Console", 240, "b", kYellow, "a");
         row("JO gym", L::PlasmaDisplayJO, "lblGym", {424, 552, 841, 213}, "Arial Narrow", 187, "", kAqua, "");
         row("JO number", L::PlasmaDisplayJO, "lblNumber", {16, 552, 353, 217}, "Arial Narrow", 187, "", kWhite, "");
-        row("JO judge 1 caption", L::PlasmaDisplayJO, "lblB1", {40, 600, 170, 81}, "Tahoma", 67, "u", kSilver, "", "J1");
+        row("JO judge 1 caption", L::PlasmaDisplayJO, "lblB1", {40, 600, 170, 81}, "Tahoma", 67, "u", kSilver, "",
+            "J1");
         row("JO judge 2 pair", L::PlasmaDisplayJO, "lblB2Val2", {248, 688, 171, 48}, "Tahoma", 40, "", kSilver, "");
         row("4:3 JO event", L::Plasma43JO, "lblEvent", {16, -32, 345, 243}, "Arial Narrow", 240, "b", kRed, "");
         row("4:3 JO score", L::Plasma43JO, "lblScore", {376, -40, 633, 287}, "Arial Narrow", 253, "b", kYellow, "a");
         row("4:3 JO second name", L::Plasma43JO, "lblName2", {16, 368, 993, 213}, "Arial Narrow", 187, "", kWhite, "");
-        row("4:3 JO judge 4 pair", L::Plasma43JO, "lblB4Val2", {520, 688, 146, 48}, "Arial Narrow", 40, "", kSilver, "");
-        row("4:3 JO judge 4 value", L::Plasma43JO, "lblB4Val", {520, 672, 146, 81}, "Arial Narrow", 67, "", kSilver, "");
+        row("4:3 JO judge 4 pair", L::Plasma43JO, "lblB4Val2", {520, 688, 146, 48}, "Arial Narrow", 40, "", kSilver,
+            "");
+        row("4:3 JO judge 4 value", L::Plasma43JO, "lblB4Val", {520, 672, 146, 81}, "Arial Narrow", 67, "", kSilver,
+            "");
     }
 
     void designLabels()
@@ -265,30 +268,30 @@ private slots:
 
         const QSize hd(1920, 1080);
         QTest::newRow("wide, intl open") << hd << true << true << true << false << false << LayoutId::PlasmaDisplay;
-        QTest::newRow("wide, intl open beats bonus") << hd << true << true << true << true << true
-                                                     << LayoutId::PlasmaDisplay;
-        QTest::newRow("wide, intl closed") << hd << true << true << false << false << false
-                                           << LayoutId::PlasmaDisplayAlt;
-        QTest::newRow("wide, open not intl") << hd << true << false << true << false << false
-                                             << LayoutId::PlasmaDisplayAlt;
+        QTest::newRow("wide, intl open beats bonus")
+            << hd << true << true << true << true << true << LayoutId::PlasmaDisplay;
+        QTest::newRow("wide, intl closed")
+            << hd << true << true << false << false << false << LayoutId::PlasmaDisplayAlt;
+        QTest::newRow("wide, open not intl")
+            << hd << true << false << true << false << false << LayoutId::PlasmaDisplayAlt;
         QTest::newRow("wide, D bonus") << hd << true << false << false << true << false << LayoutId::PlasmaDisplayBonus;
         QTest::newRow("wide, JN bonus") << hd << true << true << false << false << true << LayoutId::PlasmaDisplayBonus;
-        QTest::newRow("wide, other method") << hd << false << true << true << true << false
-                                            << LayoutId::PlasmaDisplayJO;
-        QTest::newRow("1366x768 is wide") << QSize(1366, 768) << true << false << false << false << false
-                                          << LayoutId::PlasmaDisplayAlt;
-        QTest::newRow("1280x768 is wide") << QSize(1280, 768) << false << false << false << false << false
-                                          << LayoutId::PlasmaDisplayJO;
-        QTest::newRow("exactly 1.5 is wide") << QSize(1152, 768) << true << false << false << false << false
-                                             << LayoutId::PlasmaDisplayAlt;
+        QTest::newRow("wide, other method")
+            << hd << false << true << true << true << false << LayoutId::PlasmaDisplayJO;
+        QTest::newRow("1366x768 is wide")
+            << QSize(1366, 768) << true << false << false << false << false << LayoutId::PlasmaDisplayAlt;
+        QTest::newRow("1280x768 is wide")
+            << QSize(1280, 768) << false << false << false << false << false << LayoutId::PlasmaDisplayJO;
+        QTest::newRow("exactly 1.5 is wide")
+            << QSize(1152, 768) << true << false << false << false << false << LayoutId::PlasmaDisplayAlt;
         QTest::newRow("just under 1.5") << QSize(1151, 768) << true << false << false << false << false
                                         << LayoutId::Plasma43;
-        QTest::newRow("4:3, method 1 intl open") << QSize(1024, 768) << true << true << true << false << false
-                                                 << LayoutId::Plasma43;
-        QTest::newRow("5:4, method 1 bonus") << QSize(1280, 1024) << true << false << false << true << true
-                                             << LayoutId::Plasma43;
-        QTest::newRow("4:3, other method") << QSize(1024, 768) << false << false << false << false << false
-                                           << LayoutId::Plasma43JO;
+        QTest::newRow("4:3, method 1 intl open")
+            << QSize(1024, 768) << true << true << true << false << false << LayoutId::Plasma43;
+        QTest::newRow("5:4, method 1 bonus")
+            << QSize(1280, 1024) << true << false << false << true << true << LayoutId::Plasma43;
+        QTest::newRow("4:3, other method")
+            << QSize(1024, 768) << false << false << false << false << false << LayoutId::Plasma43JO;
     }
 
     void chooseLayout()
@@ -399,7 +402,8 @@ private slots:
         const std::vector<QColor> &creation = LayoutColors::creationColors();
         QCOMPARE(creation.size(), std::size_t(5));
         QVERIFY(!colors.SetBackgroundColor(creation[0])); // black is already stored
-        QCOMPARE(colors.SetNameColor(creation[1]), sv::display::colorTargets(LayoutId::PlasmaDisplayJO, ColorRole::Name));
+        QCOMPARE(colors.SetNameColor(creation[1]),
+                 sv::display::colorTargets(LayoutId::PlasmaDisplayJO, ColorRole::Name));
         QCOMPARE(colors.SetScoreColor(creation[2]), QStringList{"lblScore"});
         QCOMPARE(colors.SetDetailColor(creation[3]), QStringList{"lblGym"});
         QCOMPARE(colors.SetJudgeColor(creation[4]).size(), 18);
@@ -442,7 +446,8 @@ private slots:
         const int arranged = std::min(n, 6);
         QCOMPARE(int(columns.size()), arranged * labelsPerColumn);
         for (int k = 1; k <= 6; ++k) {
-            for (const QString &name : {judgeCaptionName(k), judgeValueName(k), judgeValue2Name(k), judgeCountryName(k)}) {
+            for (const QString &name :
+                 {judgeCaptionName(k), judgeValueName(k), judgeValue2Name(k), judgeCountryName(k)}) {
                 const auto it = columns.find(name);
                 if (k > arranged || !layoutTable(id).has(name)) {
                     QVERIFY2(it == columns.end(), qPrintable(name));
@@ -467,9 +472,12 @@ private slots:
     {
         QTest::addColumn<QString>("design");
         QTest::addColumn<QString>("installed");
-        QTest::newRow("Tahoma") << "Tahoma" << "Liberation Sans";
-        QTest::newRow("Arial Narrow") << "Arial Narrow" << "Liberation Sans Narrow";
-        QTest::newRow("Lucida Console") << "Lucida Console" << "Liberation Mono";
+        QTest::newRow("Tahoma") << "Tahoma"
+                                << "Liberation Sans";
+        QTest::newRow("Arial Narrow") << "Arial Narrow"
+                                      << "Liberation Sans Narrow";
+        QTest::newRow("Lucida Console") << "Lucida Console"
+                                        << "Liberation Mono";
     }
 
     void fontMapping()
@@ -495,8 +503,8 @@ private slots:
     void fontWidthClasses()
     {
         const QString text = QStringLiteral("Execution 9.875");
-        QVERIFY(textWidth(displayFont("Arial Narrow", 100, false), text)
-                < textWidth(displayFont("Tahoma", 100, false), text));
+        QVERIFY(textWidth(displayFont("Arial Narrow", 100, false), text) <
+                textWidth(displayFont("Tahoma", 100, false), text));
         const QFont mono = displayFont("Lucida Console", 100, true);
         QCOMPARE(textWidth(mono, "1.111"), textWidth(mono, "8.888"));
         QCOMPARE(textWidth(mono, "1.111"), 5 * textWidth(mono, "0"));
@@ -534,11 +542,11 @@ private slots:
         QTest::addColumn<int>("design");
         QTest::addColumn<int>("expected");
         QTest::newRow("unchanged") << 373 << 1280 << 1280 << 373;
-        QTest::newRow("half goes up") << 373 << 1920 << 1280 << 560;    // 559.5
-        QTest::newRow("below half goes down") << 8 << 1080 << 768 << 11; // 11.25
-        QTest::newRow("negative top") << -29 << 1080 << 768 << -41;      // -40.78
+        QTest::newRow("half goes up") << 373 << 1920 << 1280 << 560;               // 559.5
+        QTest::newRow("below half goes down") << 8 << 1080 << 768 << 11;           // 11.25
+        QTest::newRow("negative top") << -29 << 1080 << 768 << -41;                // -40.78
         QTest::newRow("negative half away from zero") << -8 << 2160 << 768 << -23; // -22.5
-        QTest::newRow("4:3 width") << 297 << 1280 << 1024 << 371;        // 371.25
+        QTest::newRow("4:3 width") << 297 << 1280 << 1024 << 371;                  // 371.25
         QTest::newRow("zero design keeps value") << 50 << 1280 << 0 << 50;
     }
 
@@ -559,10 +567,10 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::newRow("100 at 1080 is 141") << 100 << 1080 << 768 << 141; // 140.625
         QTest::newRow("4:3 on 1280x1024 by height") << 93 << 1024 << 768 << 124;
-        QTest::newRow("67 on 1280x1024") << 67 << 1024 << 768 << 89;    // 89.33
+        QTest::newRow("67 on 1280x1024") << 67 << 1024 << 768 << 89; // 89.33
         QTest::newRow("240 at 2160") << 240 << 2160 << 768 << 675;
-        QTest::newRow("held at 999") << 240 << 4000 << 768 << 999;      // 1250
-        QTest::newRow("held at 6") << 67 << 40 << 768 << 6;             // 3.49
+        QTest::newRow("held at 999") << 240 << 4000 << 768 << 999; // 1250
+        QTest::newRow("held at 6") << 67 << 40 << 768 << 6;        // 3.49
         QTest::newRow("6 stays 6") << 6 << 768 << 768 << 6;
     }
 
@@ -587,30 +595,30 @@ private slots:
 
         using L = LayoutId;
         const QSize hd(1920, 1080), uhd(3840, 2160), sxga(1280, 1024);
-        QTest::newRow("design size is identity") << L::PlasmaDisplayAlt << QSize(1280, 768) << "lblB"
-                                                 << QRect(373, 493, 190, 112) << 93;
-        QTest::newRow("4:3 at its design size") << L::Plasma43 << QSize(1024, 768) << "lblAVal"
-                                                << QRect(19, 376, 297, 160) << 133;
+        QTest::newRow("design size is identity")
+            << L::PlasmaDisplayAlt << QSize(1280, 768) << "lblB" << QRect(373, 493, 190, 112) << 93;
+        QTest::newRow("4:3 at its design size")
+            << L::Plasma43 << QSize(1024, 768) << "lblAVal" << QRect(19, 376, 297, 160) << 133;
         // 1.5 across, 1.40625 down.
         QTest::newRow("1080p score") << L::PlasmaDisplayAlt << hd << "lblScore" << QRect(582, 11, 1314, 338) << 338;
         QTest::newRow("1080p name") << L::PlasmaDisplayAlt << hd << "lblName" << QRect(24, 259, 1862, 231) << 187;
-        QTest::newRow("1080p negative top") << L::PlasmaDisplayAlt << hd << "lblEvent" << QRect(24, -41, 518, 342)
-                                            << 338;
-        QTest::newRow("1080p icon square") << L::PlasmaDisplayAlt << hd << "imgEventIcon" << QRect(51, 23, 260, 260)
-                                           << 0;
+        QTest::newRow("1080p negative top")
+            << L::PlasmaDisplayAlt << hd << "lblEvent" << QRect(24, -41, 518, 342) << 338;
+        QTest::newRow("1080p icon square")
+            << L::PlasmaDisplayAlt << hd << "imgEventIcon" << QRect(51, 23, 260, 260) << 0;
         // 1.25 across, 1.3333 down: fonts follow the height.
         QTest::newRow("5:4 D value") << L::Plasma43 << sxga << "lblAVal" << QRect(24, 501, 371, 213) << 177;
         QTest::newRow("5:4 judge value") << L::Plasma43 << sxga << "lblB2Val" << QRect(250, 821, 183, 108) << 89;
         QTest::newRow("5:4 JO score") << L::Plasma43JO << sxga << "lblScore" << QRect(470, -53, 791, 383) << 337;
         // 3 across, 2.8125 down.
         QTest::newRow("2160p name") << L::PlasmaDisplay << uhd << "lblName" << QRect(48, -23, 3723, 363) << 301;
-        QTest::newRow("2160p icon square") << L::PlasmaDisplay << uhd << "imgEventIcon" << QRect(1416, 405, 295, 295)
-                                           << 0;
-        QTest::newRow("2160p judge pair") << L::PlasmaDisplay << uhd << "lblB2Val2" << QRect(744, 1778, 513, 135)
-                                          << 113;
+        QTest::newRow("2160p icon square")
+            << L::PlasmaDisplay << uhd << "imgEventIcon" << QRect(1416, 405, 295, 295) << 0;
+        QTest::newRow("2160p judge pair")
+            << L::PlasmaDisplay << uhd << "lblB2Val2" << QRect(744, 1778, 513, 135) << 113;
         // A 4:3 layout on a wide panel (all layouts are sized to the panel).
-        QTest::newRow("4:3 JO on 1280x768") << L::Plasma43JO << QSize(1280, 768) << "lblGym"
-                                            << QRect(500, 552, 761, 213) << 187;
+        QTest::newRow("4:3 JO on 1280x768")
+            << L::Plasma43JO << QSize(1280, 768) << "lblGym" << QRect(500, 552, 761, 213) << 187;
     }
 
     void resizeAtSizes()
@@ -668,8 +676,8 @@ private slots:
         QTest::newRow("wide text, left-aligned") << QSize(1280, 768) << "888.888" << int(Qt::AlignLeft) << true;
         QTest::newRow("wide text at 1080p") << QSize(1920, 1080) << "888.888" << int(Qt::AlignLeft) << true;
         QTest::newRow("short text, left-aligned") << QSize(1280, 768) << "9.8" << int(Qt::AlignLeft) << false;
-        QTest::newRow("right-aligned keeps its right edge") << QSize(1280, 768) << "9.875" << int(Qt::AlignRight)
-                                                             << false;
+        QTest::newRow("right-aligned keeps its right edge")
+            << QSize(1280, 768) << "9.875" << int(Qt::AlignRight) << false;
         QTest::newRow("right-aligned at 4K") << QSize(3840, 2160) << "16.423" << int(Qt::AlignRight) << false;
     }
 
@@ -701,8 +709,9 @@ private slots:
             QCOMPARE(score.rect.x(), design.rect.x());
         }
         // Labels without a text keep their scaled design rectangles.
-        QCOMPARE(placed(all, QStringLiteral("lblCountry")).rect,
-                 placeLabel(designOf(LayoutId::PlasmaDisplayAlt, QStringLiteral("lblCountry")), client, t.designSize).rect);
+        QCOMPARE(
+            placed(all, QStringLiteral("lblCountry")).rect,
+            placeLabel(designOf(LayoutId::PlasmaDisplayAlt, QStringLiteral("lblCountry")), client, t.designSize).rect);
     }
 
     void autoSizedRect_data()
@@ -743,9 +752,9 @@ private slots:
         QFETCH(QSize, client);
         QFETCH(QList<int>, expected);
         const SavedRowTops s = captureSavedRowTops(client);
-        const QList<int> got{s.joNumberTop,      s.joName2Top,    s.alt.caption,    s.alt.value,
-                             s.alt.value1,       s.alt.value2,    s.alt.nameBottom, s.bonus.caption,
-                             s.bonus.value,      s.bonus.value1,  s.bonus.value2,   s.bonus.nameBottom};
+        const QList<int> got{s.joNumberTop, s.joName2Top,   s.alt.caption,    s.alt.value,
+                             s.alt.value1,  s.alt.value2,   s.alt.nameBottom, s.bonus.caption,
+                             s.bonus.value, s.bonus.value1, s.bonus.value2,   s.bonus.nameBottom};
         QCOMPARE(got, expected);
     }
 };

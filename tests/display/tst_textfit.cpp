@@ -74,16 +74,16 @@ private slots:
             << QList<ShownText>{text("a", {0, 0, 60, 60}, "Difficulty")} << QStringList{"Cut a"};
         QTest::newRow("lower than its label")
             << QList<ShownText>{text("a", {0, 0, 300, 12}, "Difficulty")} << QStringList{"Cut a"};
-        QTest::newRow("off the page")
-            << QList<ShownText>{text("a", {900, 0, 300, 60}, "Difficulty")} << QStringList{"OffPage a"};
+        QTest::newRow("off the page") << QList<ShownText>{text("a", {900, 0, 300, 60}, "Difficulty")}
+                                      << QStringList{"OffPage a"};
         // Labels that overlap while the texts they draw do not, as a caption
         // over its value row: the line of the caption ends above the digits' tops.
         QTest::newRow("labels overlap, texts do not")
             << QList<ShownText>{text("cap", {0, 0, 300, 60}, "Exec"), text("val", {0, 40, 300, 60}, "9.700")}
             << QStringList{};
-        QTest::newRow("texts overlap")
-            << QList<ShownText>{text("a", {0, 0, 300, 60}, "Difficulty"), text("b", {100, 10, 300, 60}, "Execution")}
-            << QStringList{"Overlap a b"};
+        QTest::newRow("texts overlap") << QList<ShownText>{text("a", {0, 0, 300, 60}, "Difficulty"),
+                                                           text("b", {100, 10, 300, 60}, "Execution")}
+                                       << QStringList{"Overlap a b"};
         QTest::newRow("an empty text draws nothing")
             << QList<ShownText>{text("a", {0, 0, 300, 60}, "Difficulty"), text("b", {0, 0, 300, 60}, "")}
             << QStringList{};
@@ -106,7 +106,8 @@ private slots:
             const char *kind = f.kind == FitFault::Kind::Cut       ? "Cut"
                                : f.kind == FitFault::Kind::OffPage ? "OffPage"
                                                                    : "Overlap";
-            got << (QLatin1String(kind) + QLatin1Char(' ') + f.name + (f.other.isEmpty() ? QString() : QLatin1Char(' ') + f.other));
+            got << (QLatin1String(kind) + QLatin1Char(' ') + f.name +
+                    (f.other.isEmpty() ? QString() : QLatin1Char(' ') + f.other));
             QVERIFY(!f.describe().isEmpty());
         }
         QCOMPARE(got, expected);
@@ -120,8 +121,8 @@ private slots:
         QTest::newRow("fits: its own size") << QRect(0, 0, 600, 80) << "Difficulty" << false;
         QTest::newRow("too wide") << QRect(0, 0, 120, 80) << "Difficulty" << false;
         QTest::newRow("too low") << QRect(0, 0, 600, 17) << "Difficulty" << false;
-        QTest::newRow("wrapped message")
-            << QRect(0, 0, 300, 90) << "Warm-up ends soon: judges to the panel, gymnasts to the line" << true;
+        QTest::newRow("wrapped message") << QRect(0, 0, 300, 90)
+                                         << "Warm-up ends soon: judges to the panel, gymnasts to the line" << true;
     }
 
     void stepsDownToTheLargestSizeThatFits()

@@ -207,8 +207,9 @@ private slots:
         QCOMPARE(m_model->eventGroupData(1).shortNames[0], old);
         m_model->refreshEventGroups(1);
         QCOMPARE(m_model->eventGroupData(1).shortNames[0], QStringLiteral("Zz"));
-        QCOMPARE(m_model->eventGroupData(1).twoScore,
-                 rows(QStringLiteral("select TwoScore from Events where EventID = %1").arg(a)).value(0).value(0).toInt());
+        QCOMPARE(
+            m_model->eventGroupData(1).twoScore,
+            rows(QStringLiteral("select TwoScore from Events where EventID = %1").arg(a)).value(0).value(0).toInt());
         // Session group 2 kept its own.
         QVERIFY(m_model->chooseEventGroup(2, b));
         QCOMPARE(m_model->eventGroupData(2).shortNames[0], shortName(b));

@@ -35,10 +35,12 @@ private slots:
             for (const char *level : {"L9", "L10"})
                 db.insertRow("Levels", {{"EventID", e}, {"Level", level}});
 
-        db.insertRow("Meets", {{"MeetID", 1}, {"ScoreMethod", 1}, {"Num_Judges", 4}, {"UseDBonus", true},
-                               {"UseJNBonus", false}});
-        db.insertRow("Meets", {{"MeetID", 2}, {"ScoreMethod", 2}, {"Num_Judges", 2}, {"UseDBonus", false},
-                               {"UseJNBonus", true}});
+        db.insertRow(
+            "Meets",
+            {{"MeetID", 1}, {"ScoreMethod", 1}, {"Num_Judges", 4}, {"UseDBonus", true}, {"UseJNBonus", false}});
+        db.insertRow(
+            "Meets",
+            {{"MeetID", 2}, {"ScoreMethod", 2}, {"Num_Judges", 2}, {"UseDBonus", false}, {"UseJNBonus", true}});
         db.insertRow("Meets", {{"MeetID", 3}, {"ScoreMethod", 3}, {"Num_Judges", 6}});
         db.insertRow("Meets", {{"MeetID", 4}}); // nothing set
 
@@ -74,7 +76,7 @@ private slots:
 
     void meetQueries_data()
     {
-        QTest::addColumn<int>("meetId"); // 0: closed cursor, -1: empty table
+        QTest::addColumn<int>("meetId");          // 0: closed cursor, -1: empty table
         QTest::addColumn<QList<int>>("expected"); // method 1, method 2, judges, D bonus, JN bonus
 
         QTest::newRow("score method 1 with D bonus") << 1 << QList<int>{1, 0, 4, 1, 0};
@@ -98,8 +100,8 @@ private slots:
             meets.setRange({100}, {100});
         const MeetQueries q(&meets);
         QCOMPARE(q.meetId(), qMax(0, meetId));
-        const QList<int> got{q.MeetUsesScoreMethod1(), q.MeetUsesScoreMethod2(), q.MeetNumJudges(),
-                             q.MeetUsesDBonus(), q.MeetUsesJNBonus()};
+        const QList<int> got{q.MeetUsesScoreMethod1(), q.MeetUsesScoreMethod2(), q.MeetNumJudges(), q.MeetUsesDBonus(),
+                             q.MeetUsesJNBonus()};
         QCOMPARE(got, expected);
     }
 
@@ -132,13 +134,20 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("0 first last") << 0 << "Talise" << "Talise Voncrest";
-        QTest::newRow("1 last, first") << 1 << "Talise" << "Voncrest, Talise";
-        QTest::newRow("2 initial last") << 2 << "Talise" << "T Voncrest";
-        QTest::newRow("2 without first name") << 2 << "" << " Voncrest";
-        QTest::newRow("3 last") << 3 << "Talise" << "Voncrest";
-        QTest::newRow("out of range reads as 0") << 4 << "Talise" << "Talise Voncrest";
-        QTest::newRow("negative reads as 0") << -1 << "Talise" << "Talise Voncrest";
+        QTest::newRow("0 first last") << 0 << "Talise"
+                                      << "Talise Voncrest";
+        QTest::newRow("1 last, first") << 1 << "Talise"
+                                       << "Voncrest, Talise";
+        QTest::newRow("2 initial last") << 2 << "Talise"
+                                        << "T Voncrest";
+        QTest::newRow("2 without first name") << 2 << ""
+                                              << " Voncrest";
+        QTest::newRow("3 last") << 3 << "Talise"
+                                << "Voncrest";
+        QTest::newRow("out of range reads as 0") << 4 << "Talise"
+                                                 << "Talise Voncrest";
+        QTest::newRow("negative reads as 0") << -1 << "Talise"
+                                             << "Talise Voncrest";
     }
 
     void formatCompetitorName()

@@ -232,9 +232,8 @@ private slots:
         QTest::addColumn<qint64>("intervalMax");
         QTest::addColumn<QList<Kind>>("steps"); // after the take, every 4 s
         // Interval 10: the step after the take comes 10 s later, then every 4 s.
-        QTest::newRow("IntervalMax 30: held until 30 s") << qint64(30)
-                                                          << QList<Kind>{Kind::Held, Kind::Held, Kind::Held, Kind::Held,
-                                                                         Kind::Held, Kind::Idle};
+        QTest::newRow("IntervalMax 30: held until 30 s")
+            << qint64(30) << QList<Kind>{Kind::Held, Kind::Held, Kind::Held, Kind::Held, Kind::Held, Kind::Idle};
         QTest::newRow("IntervalMax equal to Interval: no hold") << qint64(10) << QList<Kind>{Kind::Idle};
         QTest::newRow("IntervalMax below Interval: no hold") << qint64(5) << QList<Kind>{Kind::Idle};
     }

@@ -71,8 +71,7 @@ public:
         : m_name(std::move(name))
         , m_log(log)
         , m_tick(tick)
-    {
-    }
+    {}
 
     void SetEventLine(int n, const sv::scoring::BoardLine &line) override
     {
@@ -83,8 +82,8 @@ public:
         // The score as the board's label shows it.
         const QString score = sv::scoring::scoreLabelText(line.score);
         const QString &number = line.number;
-        const bool blank = number.isEmpty() && line.name.isEmpty() && score.isEmpty()
-                           && values == QStringList(10, QStringLiteral("-99"));
+        const bool blank = number.isEmpty() && line.name.isEmpty() && score.isEmpty() &&
+                           values == QStringList(10, QStringLiteral("-99"));
         lines << QStringLiteral("%1|%2|%3|%4|%5").arg(n).arg(number, line.name, score, values.join(QLatin1Char(' ')));
         history[n] << QStringLiteral("%1:%2").arg(m_tick).arg(blank ? QStringLiteral("blank") : number);
         m_log << QStringLiteral("%1 line %2 %3").arg(m_name).arg(n).arg(blank ? QStringLiteral("blank") : number);
@@ -92,8 +91,8 @@ public:
 
     void ShowSessionGroup(int g) override { m_log << QStringLiteral("%1 group %2").arg(m_name).arg(g); }
 
-    QStringList lines;                 // every SetEventLine in full
-    QHash<int, QStringList> history;   // per event: "tick:number" or "tick:blank"
+    QStringList lines;               // every SetEventLine in full
+    QHash<int, QStringList> history; // per event: "tick:number" or "tick:blank"
 
 private:
     QString m_name;
@@ -128,11 +127,15 @@ private:
     qint64 queue(int event, const QString &session, int second, int num, double score = 9.5,
                  const QVariantMap &extra = {})
     {
-        QVariantMap row{{"MeetID", m_meetId},   {"EventID", m_eventId},
-                        {"Event", event},       {"Session", session},
+        QVariantMap row{{"MeetID", m_meetId},
+                        {"EventID", m_eventId},
+                        {"Event", event},
+                        {"Session", session},
                         {"DT", kPostedFrom.addSecs(second)},
-                        {"Num", num},           {"Level", "L9"},
-                        {"FName", "First"},     {"LName", QStringLiteral("Last%1").arg(num)},
+                        {"Num", num},
+                        {"Level", "L9"},
+                        {"FName", "First"},
+                        {"LName", QStringLiteral("Last%1").arg(num)},
                         {"Score", score}};
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             row.insert(it.key(), it.value());
@@ -145,7 +148,8 @@ private:
     {
         QList<qint64> ids;
         for (const QVariantList &r :
-             m_db->select(QStringLiteral("select DataID from QueueDone where AppID = %1 order by DataID").arg(app)).rows)
+             m_db->select(QStringLiteral("select DataID from QueueDone where AppID = %1 order by DataID").arg(app))
+                 .rows)
             ids << r.at(0).toLongLong();
         return ids;
     }
@@ -243,10 +247,23 @@ private slots:
     {
         m_feed->setNameFormat(1);
         queue(2, "A", 0, 512, 14.65,
-              {{"Level", "L10"}, {"FName", "Talise"}, {"LName", "Voncrest"}, {"Changed", true},
-               {"Judge1", 9.1}, {"Judge2", 9.2}, {"Judge3", 9.3}, {"Judge4", 9.4}, {"Judge5", 9.5},
-               {"Judge6", 9.6}, {"Judge7", 9.7}, {"Start", 5.5}, {"BScore", 8.75}, {"Adjust", -0.3},
-               {"DBonus", 0.125}, {"EBonus", 0.2}, {"Stick", 0.1}});
+              {{"Level", "L10"},
+               {"FName", "Talise"},
+               {"LName", "Voncrest"},
+               {"Changed", true},
+               {"Judge1", 9.1},
+               {"Judge2", 9.2},
+               {"Judge3", 9.3},
+               {"Judge4", 9.4},
+               {"Judge5", 9.5},
+               {"Judge6", 9.6},
+               {"Judge7", 9.7},
+               {"Start", 5.5},
+               {"BScore", 8.75},
+               {"Adjust", -0.3},
+               {"DBonus", 0.125},
+               {"EBonus", 0.2},
+               {"Stick", 0.1}});
         m_feed->setBoards({m_board1.get(), m_board2.get()});
         tick();
 
@@ -267,7 +284,8 @@ private slots:
         QCOMPARE(sv::round3(s.Adjust), -0.3);
 
         // Ten values in the board's order: J1..J4, Start, BScore, Adjust, DBonus, EBonus, Stick.
-        const QString line = QStringLiteral("2|512|Voncrest, Talise|14.650|9.1 9.2 9.3 9.4 5.5 8.75 -0.3 0.125 0.2 0.1");
+        const QString line =
+            QStringLiteral("2|512|Voncrest, Talise|14.650|9.1 9.2 9.3 9.4 5.5 8.75 -0.3 0.125 0.2 0.1");
         QVERIFY(m_board1->lines.contains(line));
         QVERIFY(m_board2->lines.contains(line));
         // Events 1, 3 and 4 are idle: blank, on each board in window order.
@@ -285,17 +303,16 @@ private slots:
         // Ticks every 4 s from 0. A slot is freed by the first tick at or after
         // its minimum hold; from the next tick on, the first tick at or after
         // the maximum hold blanks it, unless a newer score was taken.
-        QTest::newRow("defaults 60/300") << qint64(60) << qint64(300) << false
-                                         << QStringList({"0:101", "75:blank"});
-        QTest::newRow("maximum reached on a tick") << qint64(4) << qint64(20) << false
-                                                   << QStringList({"0:101", "5:blank"});
+        QTest::newRow("defaults 60/300") << qint64(60) << qint64(300) << false << QStringList({"0:101", "75:blank"});
+        QTest::newRow("maximum reached on a tick")
+            << qint64(4) << qint64(20) << false << QStringList({"0:101", "5:blank"});
         QTest::newRow("no holds at all") << qint64(0) << qint64(0) << false << QStringList({"0:101", "1:blank"});
         // Freed in the tick that pushed it: the next score comes at the next tick.
-        QTest::newRow("interval 0, next score waiting") << qint64(0) << qint64(300) << true
-                                                        << QStringList({"0:101", "1:102", "76:blank"});
+        QTest::newRow("interval 0, next score waiting")
+            << qint64(0) << qint64(300) << true << QStringList({"0:101", "1:102", "76:blank"});
         // Maximum below minimum: blanked at the tick after the one ending the minimum hold...
-        QTest::newRow("maximum below minimum") << qint64(60) << qint64(10) << false
-                                               << QStringList({"0:101", "16:blank"});
+        QTest::newRow("maximum below minimum")
+            << qint64(60) << qint64(10) << false << QStringList({"0:101", "16:blank"});
         // ...unless that tick takes a newer score (taken at 64 s, freed at tick 31).
         QTest::newRow("maximum below minimum, next score waiting")
             << qint64(60) << qint64(10) << true << QStringList({"0:101", "16:102", "32:blank"});
@@ -398,9 +415,9 @@ private slots:
         m_log.clear();
         m_feed->groupTick();
         QCOMPARE(m_feed->CurrentGroup(), 2);
-        QCOMPARE(m_log, QStringList({"b1 group 2", "b1 line 1 202", "b1 line 2 blank", "b1 line 3 blank",
-                                     "b1 line 4 blank", "b2 group 2", "b2 line 1 202", "b2 line 2 blank",
-                                     "b2 line 3 blank", "b2 line 4 blank"}));
+        QCOMPARE(m_log,
+                 QStringList({"b1 group 2", "b1 line 1 202", "b1 line 2 blank", "b1 line 3 blank", "b1 line 4 blank",
+                              "b2 group 2", "b2 line 1 202", "b2 line 2 blank", "b2 line 3 blank", "b2 line 4 blank"}));
 
         // Group 2 is shown now: its slot is pushed (it never was) and freed,
         // its minimum hold having passed long ago; group 1's slot holds on.
@@ -600,7 +617,8 @@ private slots:
         QTest::addColumn<QString>("existingName");
         QTest::addColumn<QString>("expectedName");
         QTest::newRow("missing") << QString() << "Skyvane";
-        QTest::newRow("present under another name") << "Old Board" << "Old Board";
+        QTest::newRow("present under another name") << "Old Board"
+                                                    << "Old Board";
     }
 
     void registerConsumer()

@@ -13,8 +13,8 @@ namespace {
 
 QStringList statement(const QStringList &sessionLines, const QString &consumedLine = QLatin1String(kNotExistsLine))
 {
-    return QStringList{"select * from ScoreQueue", "where MeetID = 7", "and EventID = 3", "and Event = 5"}
-           + sessionLines + QStringList{consumedLine, "order by DT"};
+    return QStringList{"select * from ScoreQueue", "where MeetID = 7", "and EventID = 3", "and Event = 5"} +
+           sessionLines + QStringList{consumedLine, "order by DT"};
 }
 
 class TwoGroups final : public FeedSelection
@@ -44,9 +44,9 @@ private slots:
         QTest::newRow("no session") << SessionTexts{} << SelectionForm::NotExists << statement({});
         QTest::newRow("primary only") << SessionTexts{"S1", "", "", ""} << SelectionForm::NotExists
                                       << statement({"and (Session = 'S1'", ")"});
-        QTest::newRow("all four boxes")
-            << SessionTexts{"1", "2", "3", "4"} << SelectionForm::NotExists
-            << statement({"and (Session = '1'", "or Session = '2'", "or Session = '3'", "or Session = '4'", ")"});
+        QTest::newRow("all four boxes") << SessionTexts{"1", "2", "3", "4"} << SelectionForm::NotExists
+                                        << statement({"and (Session = '1'", "or Session = '2'", "or Session = '3'",
+                                                      "or Session = '4'", ")"});
         QTest::newRow("empty boxes between") << SessionTexts{"A", "", "C", ""} << SelectionForm::NotExists
                                              << statement({"and (Session = 'A'", "or Session = 'C'", ")"});
         QTest::newRow("empty primary: no condition")
@@ -70,8 +70,8 @@ private slots:
     {
         const TwoGroups sel;
         const QStringList lines = SelectionQuery(sel, 2, 4);
-        QCOMPARE(lines.mid(1, 5), QStringList({"where MeetID = 12", "and EventID = 41", "and Event = 4",
-                                               "and (Session = 'P2'", ")"}));
+        QCOMPARE(lines.mid(1, 5),
+                 QStringList({"where MeetID = 12", "and EventID = 41", "and Event = 4", "and (Session = 'P2'", ")"}));
         // The choices taken as a value give the same statement for every event of both groups.
         const OperatorSelection choices = readSelection(sel);
         for (int g = 1; g <= 2; ++g)

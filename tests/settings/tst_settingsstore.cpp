@@ -40,12 +40,30 @@ char *toString(const ColorModeTable &t)
 
 namespace {
 
-QString asText(int v) { return QString::number(v); }
-QString asText(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
-QString asText(const QString &v) { return v; }
-QString asText(BgrColor c) { return QString::number(c.value); }
-QString asText(double v) { return QString::number(v, 'f', 3); }
-QString asText(QDate d) { return d.isValid() ? d.toString(u"M/d/yyyy") : QString(); }
+QString asText(int v)
+{
+    return QString::number(v);
+}
+QString asText(bool v)
+{
+    return v ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString asText(const QString &v)
+{
+    return v;
+}
+QString asText(BgrColor c)
+{
+    return QString::number(c.value);
+}
+QString asText(double v)
+{
+    return QString::number(v, 'f', 3);
+}
+QString asText(QDate d)
+{
+    return d.isValid() ? d.toString(u"M/d/yyyy") : QString();
+}
 
 template <typename T>
 Reader reader(const sv::Setting<T> &s)
@@ -105,10 +123,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString folder() const { return m_dir->path(); }
-    QString iniPath(SettingsKey key) const
-    {
-        return QDir(folder()).filePath(sv::SettingsStore::fileName(key));
-    }
+    QString iniPath(SettingsKey key) const { return QDir(folder()).filePath(sv::SettingsStore::fileName(key)); }
     QString iniText(SettingsKey key) const { return readFile(iniPath(key)); }
 
 private slots:
@@ -135,10 +150,10 @@ private slots:
         const auto S = SettingsKey::Skyvane;
         const auto T = SettingsKey::Tallyra;
         const QString opt = QStringLiteral("Options");
-        auto row = [](const char *tag, Reader r, SettingsKey key, const QString &section,
-                      const char *name, const char *def, const char *stored) {
-            QTest::newRow(tag) << r << key << section << QString::fromLatin1(name)
-                               << QString::fromLatin1(def) << QString::fromLatin1(stored);
+        auto row = [](const char *tag, Reader r, SettingsKey key, const QString &section, const char *name,
+                      const char *def, const char *stored) {
+            QTest::newRow(tag) << r << key << section << QString::fromLatin1(name) << QString::fromLatin1(def)
+                               << QString::fromLatin1(stored);
         };
 
         row("DisplayAll", reader(setting::DisplayAll), S, opt, "DisplayAll", "1", "0");
@@ -152,8 +167,7 @@ private slots:
         row("OpenScoring", reader(setting::OpenScoring), S, opt, "OpenScoring", "0", "1");
         row("UseEventIcon", reader(setting::UseEventIcon), S, opt, "UseEventIcon", "0", "1");
         row("NameFormat", reader(setting::NameFormat), S, opt, "NameFormat", "2", "3");
-        row("NameFormat setup", reader(setting::NameFormatInSetup), S, opt, "NameFormat", "0",
-            "1");
+        row("NameFormat setup", reader(setting::NameFormatInSetup), S, opt, "NameFormat", "0", "1");
         row("Background1", reader(setting::Background1), S, opt, "Background1", "0", "255");
         row("Border", reader(setting::Border), S, opt, "Border", "65280", "255");
         row("Header", reader(setting::Header), S, opt, "Header", "65535", "255");
@@ -170,20 +184,18 @@ private slots:
         row("Analog", reader(setting::Analog), S, opt, "Analog", "0", "1");
         row("Threaded", reader(setting::Threaded), S, opt, "Threaded", "1", "0");
         row("Animate", reader(setting::Animate), S, opt, "Animate", "1", "0");
-        row("StartMessage", reader(setting::StartMessage), S, opt, "StartMessage",
-            "Time will start in", "Warm-up starts in");
-        row("TimerMessage", reader(setting::TimerMessage), S, opt, "TimerMessage",
-            "Time Remaining", "Warm-up");
-        row("RestartMessage", reader(setting::RestartMessage), S, opt, "RestartMessage",
-            "Please go to your next event", "Rotate");
+        row("StartMessage", reader(setting::StartMessage), S, opt, "StartMessage", "Time will start in",
+            "Warm-up starts in");
+        row("TimerMessage", reader(setting::TimerMessage), S, opt, "TimerMessage", "Time Remaining", "Warm-up");
+        row("RestartMessage", reader(setting::RestartMessage), S, opt, "RestartMessage", "Please go to your next event",
+            "Rotate");
         row("Chime", reader(setting::Chime), S, opt, "Chime", "1", "0");
         row("TimerMin", reader(setting::TimerMin), S, opt, "TimerMin", "1", "30");
         row("TimerSec", reader(setting::TimerSec), S, opt, "TimerSec", "0", "45");
         row("RestartMin", reader(setting::RestartMin), S, opt, "RestartMin", "0", "2");
         row("RestartSec", reader(setting::RestartSec), S, opt, "RestartSec", "0", "30");
         row("Restart", reader(setting::Restart), S, opt, "Restart", "0", "1");
-        row("NextVerCheck", reader(setting::NextVerCheck), S, opt, "NextVerCheck", "",
-            "3/9/2012");
+        row("NextVerCheck", reader(setting::NextVerCheck), S, opt, "NextVerCheck", "", "3/9/2012");
 
         const QString ev1 = QStringLiteral("Options\\ColorMode\\Event1");
         const QString ev4 = QStringLiteral("Options\\ColorMode\\Event4");
@@ -197,21 +209,17 @@ private slots:
         row("ev4 Color2", reader(setting::colorModeColor(4, 2)), S, ev4, "Color2", "255", "0");
         row("ev6 Color6", reader(setting::colorModeColor(6, 6)), S, ev6, "Color6", "8388736", "0");
 
-        row("TallyraServerName", reader(setting::TallyraServerName), T, QString(),
-            "TallyraServerName", "", "Main");
+        row("TallyraServerName", reader(setting::TallyraServerName), T, QString(), "TallyraServerName", "", "Main");
         row("NumServers", reader(setting::NumServers), T, "Servers", "NumServers", "0", "2");
         const QString srv2 = QStringLiteral("Servers\\Server2");
         row("Server2 Name", reader(setting::serverName(2)), T, srv2, "Name", "", "Gym A");
         row("Server2 IP", reader(setting::serverIp(2)), T, srv2, "IP", "", "203.0.113.5");
         row("Server2 Host", reader(setting::serverHost(2)), T, srv2, "Host", "", "gyma");
-        row("Server2 Location", reader(setting::serverLocation(2)), T, srv2, "Location", "",
-            "Local PC");
+        row("Server2 Location", reader(setting::serverLocation(2)), T, srv2, "Location", "", "Local PC");
         const QString custom = QStringLiteral("Custom");
-        row("TeamScoresCount", reader(setting::TeamScoresCount), T, custom, "TeamScoresCount",
-            "0", "3");
+        row("TeamScoresCount", reader(setting::TeamScoresCount), T, custom, "TeamScoresCount", "0", "3");
         row("TeamScoresAA", reader(setting::TeamScoresAA), T, custom, "TeamScoresAA", "0", "4");
-        row("TeamDesignate", reader(setting::TeamDesignate), T, custom, "TeamDesignate", "0",
-            "2");
+        row("TeamDesignate", reader(setting::TeamDesignate), T, custom, "TeamDesignate", "0", "2");
         row("TeamID", reader(setting::TeamID), T, custom, "TeamID", "3", "1");
     }
     void freshUserGetsEveryDefault()
@@ -262,18 +270,15 @@ private slots:
 
     void locations()
     {
-        QCOMPARE(sv::SettingsStore::keyPath(SettingsKey::Skyvane),
-                 QStringLiteral("Software\\Corvellix\\Skyvane"));
-        QCOMPARE(sv::SettingsStore::keyPath(SettingsKey::Tallyra),
-                 QStringLiteral("Software\\Corvellix\\Tallyra"));
+        QCOMPARE(sv::SettingsStore::keyPath(SettingsKey::Skyvane), QStringLiteral("Software\\Corvellix\\Skyvane"));
+        QCOMPARE(sv::SettingsStore::keyPath(SettingsKey::Tallyra), QStringLiteral("Software\\Corvellix\\Tallyra"));
         Settings inFolder(folder());
         QCOMPARE(inFolder.store(SettingsKey::Skyvane).location(), iniPath(SettingsKey::Skyvane));
         QCOMPARE(inFolder.store(SettingsKey::Tallyra).location(),
                  QDir(folder()).filePath(QStringLiteral("Tallyra.ini")));
 #ifndef Q_OS_WIN
         const sv::SettingsStore user(SettingsKey::Tallyra);
-        QVERIFY2(user.location().endsWith(QStringLiteral("/Corvellix/Tallyra.ini")),
-                 qPrintable(user.location()));
+        QVERIFY2(user.location().endsWith(QStringLiteral("/Corvellix/Tallyra.ini")), qPrintable(user.location()));
 #endif
     }
 
@@ -291,36 +296,40 @@ private slots:
         const QString opt = QStringLiteral("Options");
         QTest::newRow("integer") << writer(setting::Interval, 60) << S << opt << "Interval"
                                  << "60";
-        QTest::newRow("negative integer")
-            << writer(setting::RestartSec, -5) << S << opt << "RestartSec" << "-5";
-        QTest::newRow("true") << writer(setting::Chime, true) << S << opt << "Chime" << "1";
+        QTest::newRow("negative integer") << writer(setting::RestartSec, -5) << S << opt << "RestartSec"
+                                          << "-5";
+        QTest::newRow("true") << writer(setting::Chime, true) << S << opt << "Chime"
+                              << "1";
         QTest::newRow("false") << writer(setting::DisplayAll, false) << S << opt << "DisplayAll"
                                << "0";
-        QTest::newRow("name starting with a digit")
-            << writer(setting::Hour24, true) << S << opt << "24Hour" << "1";
-        QTest::newRow("colour red") << writer(setting::Score2, BgrColor::fromRgb(255, 0, 0)) << S
-                                    << opt << "Score2" << "255";
-        QTest::newRow("colour blue") << writer(setting::Score2, BgrColor::fromRgb(0, 0, 255)) << S
-                                     << opt << "Score2" << "16711680";
+        QTest::newRow("name starting with a digit") << writer(setting::Hour24, true) << S << opt << "24Hour"
+                                                    << "1";
+        QTest::newRow("colour red") << writer(setting::Score2, BgrColor::fromRgb(255, 0, 0)) << S << opt << "Score2"
+                                    << "255";
+        QTest::newRow("colour blue") << writer(setting::Score2, BgrColor::fromRgb(0, 0, 255)) << S << opt << "Score2"
+                                     << "16711680";
         QTest::newRow("decimal, three decimals")
-            << writer(setting::colorModeRange(1, 1), 14.8) << S << opt
-            << "ColorMode\\Event1\\Range1" << "14.800";
-        QTest::newRow("decimal rounded")
-            << writer(setting::colorModeRange(2, 5), 9.9996) << S << opt
-            << "ColorMode\\Event2\\Range5" << "10.000";
-        QTest::newRow("date") << writer(setting::NextVerCheck, QDate(2012, 3, 9)) << S << opt
-                              << "NextVerCheck" << "3/9/2012";
-        QTest::newRow("no date") << writer(setting::NextVerCheck, QDate()) << S << opt
-                                 << "NextVerCheck" << "";
-        QTest::newRow("text") << writer(setting::TimerMessage, QStringLiteral("Warm-up")) << S
-                              << opt << "TimerMessage" << "Warm-up";
+            << writer(setting::colorModeRange(1, 1), 14.8) << S << opt << "ColorMode\\Event1\\Range1"
+            << "14.800";
+        QTest::newRow("decimal rounded") << writer(setting::colorModeRange(2, 5), 9.9996) << S << opt
+                                         << "ColorMode\\Event2\\Range5"
+                                         << "10.000";
+        QTest::newRow("date") << writer(setting::NextVerCheck, QDate(2012, 3, 9)) << S << opt << "NextVerCheck"
+                              << "3/9/2012";
+        QTest::newRow("no date") << writer(setting::NextVerCheck, QDate()) << S << opt << "NextVerCheck"
+                                 << "";
+        QTest::newRow("text") << writer(setting::TimerMessage, QStringLiteral("Warm-up")) << S << opt << "TimerMessage"
+                              << "Warm-up";
         QTest::newRow("value of the key itself")
-            << writer(setting::TallyraServerName, QStringLiteral("Main")) << T << "" 
-            << "TallyraServerName" << "Main";
+            << writer(setting::TallyraServerName, QStringLiteral("Main")) << T << ""
+            << "TallyraServerName"
+            << "Main";
         QTest::newRow("server subsection")
             << writer(setting::serverIp(2), QStringLiteral("203.0.113.5")) << T << "Servers"
-            << "Server2\\IP" << "203.0.113.5";
-        QTest::newRow("team option") << writer(setting::TeamID, 1) << T << "Custom" << "TeamID"
+            << "Server2\\IP"
+            << "203.0.113.5";
+        QTest::newRow("team option") << writer(setting::TeamID, 1) << T << "Custom"
+                                     << "TeamID"
                                      << "1";
     }
     void valuesAreStoredAsText()
@@ -351,10 +360,10 @@ private slots:
         const QString opt = QStringLiteral("Options");
         const QString ev1 = QStringLiteral("Options\\ColorMode\\Event1");
         const QString ev4 = QStringLiteral("Options\\ColorMode\\Event4");
-        auto row = [&](const char *tag, Reader r, const QString &section, const char *name,
-                       const char *stored, const char *expected) {
-            QTest::newRow(tag) << r << S << section << QString::fromLatin1(name)
-                               << QString::fromLatin1(stored) << QString::fromLatin1(expected);
+        auto row = [&](const char *tag, Reader r, const QString &section, const char *name, const char *stored,
+                       const char *expected) {
+            QTest::newRow(tag) << r << S << section << QString::fromLatin1(name) << QString::fromLatin1(stored)
+                               << QString::fromLatin1(expected);
         };
 
         row("bool 2 is true", reader(setting::UsePrimary), opt, "UsePrimary", "2", "1");
@@ -369,31 +378,21 @@ private slots:
         row("int decimal", reader(setting::Interval), opt, "Interval", "4.5", "60");
         row("int too big", reader(setting::Interval), opt, "Interval", "4294967296", "60");
         row("int padded", reader(setting::Interval), opt, "Interval", " 75 ", "75");
-        row("text empty is not absent", reader(setting::StartMessage), opt, "StartMessage", "",
-            "");
+        row("text empty is not absent", reader(setting::StartMessage), opt, "StartMessage", "", "");
         row("colour word", reader(setting::Border), opt, "Border", "lime", "65280");
-        row("colour signed form", reader(setting::Border), opt, "Border", "-16777201",
-            "4278190095");
-        row("colour wider than 32 bits", reader(setting::Border), opt, "Border", "4294967296",
-            "65280");
-        row("Range3 with comma, event 1", reader(setting::colorModeRange(1, 3)), ev1, "Range3",
-            "13,000", "13.000");
-        row("Range3 with comma, event 4", reader(setting::colorModeRange(4, 3)), ev4, "Range3",
-            "13,000", "13.600");
-        row("decimal thousands-looking", reader(setting::colorModeRange(4, 3)), ev4, "Range3",
-            "1,300", "13.600");
+        row("colour signed form", reader(setting::Border), opt, "Border", "-16777201", "4278190095");
+        row("colour wider than 32 bits", reader(setting::Border), opt, "Border", "4294967296", "65280");
+        row("Range3 with comma, event 1", reader(setting::colorModeRange(1, 3)), ev1, "Range3", "13,000", "13.000");
+        row("Range3 with comma, event 4", reader(setting::colorModeRange(4, 3)), ev4, "Range3", "13,000", "13.600");
+        row("decimal thousands-looking", reader(setting::colorModeRange(4, 3)), ev4, "Range3", "1,300", "13.600");
         row("decimal nan", reader(setting::colorModeRange(1, 1)), ev1, "Range1", "nan", "14.800");
         row("decimal inf", reader(setting::colorModeRange(1, 1)), ev1, "Range1", "inf", "14.800");
         row("decimal empty", reader(setting::colorModeRange(1, 1)), ev1, "Range1", "", "14.800");
-        row("decimal one place", reader(setting::colorModeRange(1, 1)), ev1, "Range1", "9.5",
-            "9.500");
-        row("date no such day", reader(setting::NextVerCheck), opt, "NextVerCheck", "2/30/2012",
-            "");
-        row("date two-digit year", reader(setting::NextVerCheck), opt, "NextVerCheck", "3/9/12",
-            "");
+        row("decimal one place", reader(setting::colorModeRange(1, 1)), ev1, "Range1", "9.5", "9.500");
+        row("date no such day", reader(setting::NextVerCheck), opt, "NextVerCheck", "2/30/2012", "");
+        row("date two-digit year", reader(setting::NextVerCheck), opt, "NextVerCheck", "3/9/12", "");
         row("date word", reader(setting::NextVerCheck), opt, "NextVerCheck", "soon", "");
-        row("date leading zeros", reader(setting::NextVerCheck), opt, "NextVerCheck",
-            "03/09/2012", "3/9/2012");
+        row("date leading zeros", reader(setting::NextVerCheck), opt, "NextVerCheck", "03/09/2012", "3/9/2012");
     }
     void unreadableTextGivesTheDefault()
     {
@@ -421,10 +420,8 @@ private slots:
 
         QTest::newRow("point, point") << kPointLocale << kPointLocale << "12.250" << 12.25;
         QTest::newRow("comma, comma") << kCommaLocale << kCommaLocale << "12,250" << 12.25;
-        QTest::newRow("comma text, point reader") << kCommaLocale << kPointLocale << "12,250"
-                                                  << 13.6;
-        QTest::newRow("point text, comma reader") << kPointLocale << kCommaLocale << "12.250"
-                                                  << 13.6;
+        QTest::newRow("comma text, point reader") << kCommaLocale << kPointLocale << "12,250" << 13.6;
+        QTest::newRow("point text, comma reader") << kPointLocale << kCommaLocale << "12.250" << 13.6;
     }
     void decimalSeparatorFollowsTheLocale()
     {
@@ -435,8 +432,7 @@ private slots:
 
         const auto range = setting::colorModeRange(4, 3);
         Settings(folder(), writtenUnder).write(range, 12.25);
-        QCOMPARE(Settings(folder(), kPointLocale).store(SettingsKey::Skyvane)
-                     .readText(range.section, range.name),
+        QCOMPARE(Settings(folder(), kPointLocale).store(SettingsKey::Skyvane).readText(range.section, range.name),
                  storedText);
         QCOMPARE(Settings(folder(), readUnder).read(range), expected);
     }
@@ -473,9 +469,8 @@ private slots:
         QCOMPARE(table, sv::ColorModeTable::defaults(event));
         for (int k = 0; k < 6; ++k)
             QCOMPARE(table.bounds[k], bounds[k]);
-        const std::array<BgrColor, 6> colors{BgrColor{16711680}, BgrColor{255},
-                                             BgrColor{16777215}, BgrColor{65535},
-                                             BgrColor{65280},    BgrColor{8388736}};
+        const std::array<BgrColor, 6> colors{BgrColor{16711680}, BgrColor{255},   BgrColor{16777215},
+                                             BgrColor{65535},    BgrColor{65280}, BgrColor{8388736}};
         QVERIFY(table.colors == colors);
     }
 
@@ -493,8 +488,7 @@ private slots:
         // Neighbours keep their defaults.
         QCOMPARE(settings.readColorMode(2), sv::ColorModeTable::defaults(2));
         QCOMPARE(settings.readColorMode(4), sv::ColorModeTable::defaults(4));
-        QCOMPARE(iniValue(iniText(SettingsKey::Skyvane), "Options", "ColorMode\\Event3\\Range4"),
-                 QString("0.000"));
+        QCOMPARE(iniValue(iniText(SettingsKey::Skyvane), "Options", "ColorMode\\Event3\\Range4"), QString("0.000"));
     }
 
     // Server list: the whole section is rewritten, so no entry outlives a
@@ -508,8 +502,7 @@ private slots:
         const ServerEntry b{"Backup", "", "scoring2", "Remote"};
         const ServerEntry c{"Laptop", "127.0.0.1", "", "Local PC"};
         QTest::newRow("delete the last server") << QList<ServerEntry>{a} << QList<ServerEntry>{};
-        QTest::newRow("delete the middle one") << QList<ServerEntry>{a, b, c}
-                                               << QList<ServerEntry>{a, c};
+        QTest::newRow("delete the middle one") << QList<ServerEntry>{a, b, c} << QList<ServerEntry>{a, c};
         QTest::newRow("add one") << QList<ServerEntry>{a} << QList<ServerEntry>{a, b};
         QTest::newRow("first list") << QList<ServerEntry>{} << QList<ServerEntry>{c, b};
     }
@@ -524,8 +517,7 @@ private slots:
 
         QCOMPARE(settings.readServers(), after);
         const QString text = iniText(SettingsKey::Tallyra);
-        QCOMPARE(iniValue(text, "Servers", "NumServers"),
-                 QString(QString::number(after.size())));
+        QCOMPARE(iniValue(text, "Servers", "NumServers"), QString(QString::number(after.size())));
         for (int n = after.size() + 1; n <= before.size(); ++n)
             QVERIFY2(!text.contains(QStringLiteral("Server%1\\").arg(n)), qPrintable(text));
     }
@@ -535,11 +527,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored");
 
-        QTest::newRow("number") << "5" << "5";
-        QTest::newRow("not a number") << "five" << "0";
-        QTest::newRow("empty") << "" << "0";
-        QTest::newRow("decimal") << "2.5" << "0";
-        QTest::newRow("padded") << " 7 " << "7";
+        QTest::newRow("number") << "5"
+                                << "5";
+        QTest::newRow("not a number") << "five"
+                                      << "0";
+        QTest::newRow("empty") << ""
+                               << "0";
+        QTest::newRow("decimal") << "2.5"
+                                 << "0";
+        QTest::newRow("padded") << " 7 "
+                                << "7";
     }
     void teamCountFromText()
     {
@@ -549,8 +546,7 @@ private slots:
         Settings settings(folder());
         settings.write(setting::TeamScoresCount, 9);
         settings.writeIntFromText(setting::TeamScoresCount, text);
-        QCOMPARE(iniValue(iniText(SettingsKey::Tallyra), "Custom", "TeamScoresCount"),
-                 QString(stored));
+        QCOMPARE(iniValue(iniText(SettingsKey::Tallyra), "Custom", "TeamScoresCount"), QString(stored));
     }
 
     void deleteSectionTakesEverythingBelow()
@@ -574,19 +570,17 @@ private slots:
     // Files written by scripts or the scoring program, in the forms they use.
     void readsFilesWrittenElsewhere()
     {
-        writeFile(iniPath(SettingsKey::Tallyra),
-                  "TallyraServerName= Main \n"
-                  "[Servers]\n"
-                  "NumServers=2\n"
-                  "Server1\\Name=  Main  \n"
-                  "Server1\\IP=203.0.113.1\n"
-                  "Server2\\Name=Gym, North\n"
-                  "[Custom]\n"
-                  "TeamID=0\n");
-        writeFile(iniPath(SettingsKey::Skyvane),
-                  "[Options]\n"
-                  "ColorMode\\Event4\\Range3=13,000\n"
-                  "ColorMode\\Event4\\Range2=14.100\n");
+        writeFile(iniPath(SettingsKey::Tallyra), "TallyraServerName= Main \n"
+                                                 "[Servers]\n"
+                                                 "NumServers=2\n"
+                                                 "Server1\\Name=  Main  \n"
+                                                 "Server1\\IP=203.0.113.1\n"
+                                                 "Server2\\Name=Gym, North\n"
+                                                 "[Custom]\n"
+                                                 "TeamID=0\n");
+        writeFile(iniPath(SettingsKey::Skyvane), "[Options]\n"
+                                                 "ColorMode\\Event4\\Range3=13,000\n"
+                                                 "ColorMode\\Event4\\Range2=14.100\n");
 
         Settings settings(folder(), kPointLocale);
         QCOMPARE(settings.read(setting::TallyraServerName), QStringLiteral("Main"));
@@ -643,8 +637,7 @@ private slots:
             const QString onDisk = iniText(SettingsKey::Tallyra);
             QCOMPARE(iniValue(onDisk, "Servers", "NumServers"), QString("1"));
         });
-        QCOMPARE(iniValue(iniText(SettingsKey::Skyvane), "Options", "Interval"),
-                 QString("5"));
+        QCOMPARE(iniValue(iniText(SettingsKey::Skyvane), "Options", "Interval"), QString("5"));
         QCOMPARE(theirs.read(setting::NumServers), 0);
     }
 
@@ -673,8 +666,7 @@ private slots:
         QTest::newRow("monitor of event 0") << Action([](Settings &) { setting::evMonitor(0); });
         QTest::newRow("monitor of event 7") << Action([](Settings &) { setting::evMonitor(7); });
         QTest::newRow("range 7") << Action([](Settings &) { setting::colorModeRange(1, 7); });
-        QTest::newRow("colour of event 0")
-            << Action([](Settings &) { setting::colorModeColor(0, 1); });
+        QTest::newRow("colour of event 0") << Action([](Settings &) { setting::colorModeColor(0, 1); });
         QTest::newRow("colour-mode table 7") << Action([](Settings &s) { s.readColorMode(7); });
         QTest::newRow("server 0") << Action([](Settings &) { setting::serverName(0); });
     }
@@ -686,7 +678,10 @@ private slots:
     }
 
 private:
-    static BgrColor bgr(quint32 v) { return BgrColor{v}; }
+    static BgrColor bgr(quint32 v)
+    {
+        return BgrColor{v};
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -94,9 +94,7 @@ void TestSetupRules::rangeOrder_data()
     QTest::addColumn<int>("event");
     QTest::addColumn<int>("range");
 
-    auto set = [](int n, int k, double v) {
-        return Change([=](ColorModeTables &t) { t[n - 1].bounds[k - 1] = v; });
-    };
+    auto set = [](int n, int k, double v) { return Change([=](ColorModeTables &t) { t[n - 1].bounds[k - 1] = v; }); };
     QTest::newRow("defaults") << Change([](ColorModeTables &) {}) << 0 << 0;
     QTest::newRow("range 2 equal to range 1") << set(1, 2, 14.8) << 1 << 2;
     // Ranges at 0 or below are not checked, but a range above 0 under them is.
@@ -112,24 +110,18 @@ void TestSetupRules::rangeOrder_data()
     QTest::newRow("range 3 above 0 with range 2 at 0")
         << Change([](ColorModeTables &t) { t[2].bounds[1] = 0; }) << 3 << 3;
     QTest::newRow("range 6 above range 5 of event 4") << set(4, 6, 11.5) << 4 << 6;
-    QTest::newRow("event 5 reported before event 6")
-        << Change([](ColorModeTables &t) {
-               t[5].bounds[1] = 20;
-               t[4].bounds[3] = 13.5;
-           })
-        << 5 << 4;
-    QTest::newRow("lowest failing range first within an event")
-        << Change([](ColorModeTables &t) {
-               t[0].bounds[1] = 14.9; // range 2 above range 1
-               t[0].bounds[5] = 10.0; // range 6 equal to range 5
-           })
-        << 1 << 6;
-    QTest::newRow("equal after rounding")
-        << Change([](ColorModeTables &t) {
-               t[0].bounds[0] = 14.8004;
-               t[0].bounds[1] = 14.7996;
-           })
-        << 1 << 2;
+    QTest::newRow("event 5 reported before event 6") << Change([](ColorModeTables &t) {
+        t[5].bounds[1] = 20;
+        t[4].bounds[3] = 13.5;
+    }) << 5 << 4;
+    QTest::newRow("lowest failing range first within an event") << Change([](ColorModeTables &t) {
+        t[0].bounds[1] = 14.9; // range 2 above range 1
+        t[0].bounds[5] = 10.0; // range 6 equal to range 5
+    }) << 1 << 6;
+    QTest::newRow("equal after rounding") << Change([](ColorModeTables &t) {
+        t[0].bounds[0] = 14.8004;
+        t[0].bounds[1] = 14.7996;
+    }) << 1 << 2;
 }
 
 void TestSetupRules::rangeOrder()
@@ -148,9 +140,9 @@ void TestSetupRules::rangeOrder()
     QVERIFY(failure);
     QCOMPARE(failure->event, event);
     QCOMPARE(failure->range, range);
-    QCOMPARE(failure->message, u"The Range %1 value must be less than the Range %2 value for Event %3."_s.arg(range)
-                                   .arg(range - 1)
-                                   .arg(event));
+    QCOMPARE(failure->message,
+             u"The Range %1 value must be less than the Range %2 value for Event %3."_s.arg(range).arg(range - 1).arg(
+                 event));
 }
 
 void TestSetupRules::restoreDefaultsResetsEveryEvent()
@@ -200,8 +192,7 @@ void TestSetupRules::presetsOnTheirTabs()
     };
     QCOMPARE(values(sv::resultsColorPreset(PresetBackground::Black)),
              (QList<quint32>{0, 65280, 65535, 16777215, 16777215}));
-    QCOMPARE(values(sv::resultsColorPreset(PresetBackground::White)),
-             (QList<quint32>{16777215, 16711680, 255, 0, 0}));
+    QCOMPARE(values(sv::resultsColorPreset(PresetBackground::White)), (QList<quint32>{16777215, 16711680, 255, 0, 0}));
     QCOMPARE(values(sv::scorePanelColorPreset(PresetBackground::Black)),
              (QList<quint32>{0, 16777215, 65535, 16776960, 12632256}));
     QCOMPARE(values(sv::scorePanelColorPreset(PresetBackground::White)),

@@ -54,14 +54,14 @@ void LocalHttpServer::serve(QTcpSocket *socket)
         return;
     QByteArray answer;
     if (m_redirects.contains(path)) {
-        answer = "HTTP/1.1 302 Found\r\nLocation: " + m_redirects.value(path).toUtf8()
-                 + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        answer = "HTTP/1.1 302 Found\r\nLocation: " + m_redirects.value(path).toUtf8() +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
         QFile f(m_dir.filePath(path.mid(1)));
         if (request.value(0) == "GET" && QFileInfo(f).isFile() && f.open(QIODevice::ReadOnly)) {
             const QByteArray body = f.readAll();
-            answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                     + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         } else {
             answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         }

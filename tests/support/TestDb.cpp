@@ -34,7 +34,8 @@ ScratchDatabase::ScratchDatabase(sv::db::Engine engine)
         throw std::runtime_error("SKYVANE_PG_ADDRESS is not set: start a server with scripts/pg-server.sh");
     static QAtomicInteger<int> counter;
     m_address = sv::db::Address::parse(server);
-    m_address.database = QStringLiteral("svtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddOrdered(1));
+    m_address.database =
+        QStringLiteral("svtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddOrdered(1));
     sv::db::ensurePostgresDatabase(m_address);
 }
 

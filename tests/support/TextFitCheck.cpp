@@ -130,10 +130,7 @@ QStringList textFitFaults(const QWidget *window)
         shown << w;
         const int needed = lines(w, text).width() + room(w).total;
         if (needed > w->width())
-            faults << QStringLiteral("%1 \"%2\": needs %3 px, has %4")
-                          .arg(name(w), text)
-                          .arg(needed)
-                          .arg(w->width());
+            faults << QStringLiteral("%1 \"%2\": needs %3 px, has %4").arg(name(w), text).arg(needed).arg(w->width());
     }
     for (int i = 0; i < shown.size(); ++i) {
         for (int j = i + 1; j < shown.size(); ++j) {
@@ -145,8 +142,8 @@ QStringList textFitFaults(const QWidget *window)
                 faults << QStringLiteral("%1 and %2: captions overlap").arg(name(a), name(b));
             // A label's caption drawn into a button's face.
             for (const auto &[label, button] : {std::pair{a, b}, std::pair{b, a}})
-                if (qobject_cast<const QLabel *>(label) && qobject_cast<const QAbstractButton *>(button)
-                    && drawnRect(label, caption(label)).intersects(button->geometry()))
+                if (qobject_cast<const QLabel *>(label) && qobject_cast<const QAbstractButton *>(button) &&
+                    drawnRect(label, caption(label)).intersects(button->geometry()))
                     faults << QStringLiteral("%1 runs into %2").arg(name(label), name(button));
         }
     }

@@ -62,11 +62,21 @@ QByteArray gymnastsDigest(Connection &c)
                 continue;
             }
             switch (col.type) {
-            case ColumnType::Float32: fields << QString::number(sv::round3(q.asDouble(col.name)), 'f', 3); break;
-            case ColumnType::Bool: fields << (q.asBool(col.name) ? "T" : "F"); break;
-            case ColumnType::Date: fields << q.asDate(col.name).toString(Qt::ISODate); break;
-            case ColumnType::Text: fields << q.asText(col.name); break;
-            default: fields << QString::number(q.asInt(col.name)); break;
+            case ColumnType::Float32:
+                fields << QString::number(sv::round3(q.asDouble(col.name)), 'f', 3);
+                break;
+            case ColumnType::Bool:
+                fields << (q.asBool(col.name) ? "T" : "F");
+                break;
+            case ColumnType::Date:
+                fields << q.asDate(col.name).toString(Qt::ISODate);
+                break;
+            case ColumnType::Text:
+                fields << q.asText(col.name);
+                break;
+            default:
+                fields << QString::number(q.asInt(col.name));
+                break;
             }
         }
         hash.addData(fields.join(QLatin1Char('|')).toUtf8());
@@ -401,10 +411,10 @@ void TestMeetSim::postedScoresAddUp()
         // The E score is the panel average, cut to three decimals.
         if (method == 1 && std::abs(opt(q, QStringLiteral("E%1BScore").arg(k)).value_or(-1) - panel) >= 0.0011)
             ++badEScores;
-        return (method == 1 ? start : 0) + panel + opt(q, QStringLiteral("E%1Adj").arg(k)).value_or(0)
-               + opt(q, QStringLiteral("E%1Stick").arg(k)).value_or(0)
-               + opt(q, QStringLiteral("E%1DBonus").arg(k)).value_or(0)
-               + opt(q, QStringLiteral("E%1EBonus").arg(k)).value_or(0);
+        return (method == 1 ? start : 0) + panel + opt(q, QStringLiteral("E%1Adj").arg(k)).value_or(0) +
+               opt(q, QStringLiteral("E%1Stick").arg(k)).value_or(0) +
+               opt(q, QStringLiteral("E%1DBonus").arg(k)).value_or(0) +
+               opt(q, QStringLiteral("E%1EBonus").arg(k)).value_or(0);
     };
     int scores = 0;
     for (; !q.eof(); q.next()) {
@@ -426,8 +436,10 @@ void TestMeetSim::postedScoresAddUp()
             double expected = attemptTotal(n);
             if (n == twoScore && !q.isNull("E7S1"))
                 expected = std::max(expected, attemptTotal(7));
-            QVERIFY2(std::abs(expected - final) < 0.0011,
-                     qPrintable(QStringLiteral("#%1 apparatus %2: %3 vs %4").arg(q.asInt("Num")).arg(n).arg(expected).arg(final)));
+            QVERIFY2(
+                std::abs(expected - final) < 0.0011,
+                qPrintable(
+                    QStringLiteral("#%1 apparatus %2: %3 vs %4").arg(q.asInt("Num")).arg(n).arg(expected).arg(final)));
             if (n == twoScore)
                 QCOMPARE(sv::round3(q.asDouble("E7AAFinal")), final);
             aa += final;
@@ -471,8 +483,8 @@ void TestMeetSim::livePostsInRotationOrder()
     // Meet 1 stopped after two rotations of session 2: rotation 3 starts with
     // squad A on beam (apparatus 3), led by the first in its beam order.
     Query first(*c);
-    first.setLines({"select Num from Gymnasts", "where MeetID = 1 and Session = '2' and Squad = 'A'",
-                    "order by E3Order"});
+    first.setLines(
+        {"select Num from Gymnasts", "where MeetID = 1 and Session = '2' and Squad = 'A'", "order by E3Order"});
     first.open();
     const int leadOff = first.asInt("Num");
 
@@ -636,7 +648,8 @@ void TestMeetSim::bulkMarksOldestConsumed()
                        "where d.DataID = q.DataID and w.DataID not in (select DataID from QueueDone) and w.DT < q.DT"),
              0);
     // DT goes up with DataID, and every row names a competitor of its session.
-    QCOMPARE(count(*c, "select count(*) from ScoreQueue a, ScoreQueue b where b.DataID = a.DataID + 1 and b.DT <= a.DT"), 0);
+    QCOMPARE(
+        count(*c, "select count(*) from ScoreQueue a, ScoreQueue b where b.DataID = a.DataID + 1 and b.DT <= a.DT"), 0);
     QCOMPARE(count(*c, "select count(*) from ScoreQueue q, Gymnasts g where g.MeetID = q.MeetID and g.Num = q.Num "
                        "and g.Session = q.Session and g.Events = q.EventID and g.\"Level\" = q.\"Level\" "
                        "and g.Last_Name = q.LName"),

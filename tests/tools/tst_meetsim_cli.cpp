@@ -16,7 +16,7 @@ namespace {
 struct Result
 {
     int exitCode = -1;
-    QStringList out;  // stdout lines
+    QStringList out; // stdout lines
     QString err;
 };
 
@@ -96,9 +96,9 @@ void TestMeetSimCli::createReportsWhatItBuilt()
     const Result r = run({"create", file, "--seed", "7"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.size(), 1);
-    static const QRegularExpression report(
-        "^created meet database 5\\.14\\.1\\.0 at (.+): (\\d+) meets, \\d+ event groups, \\d+ sessions, (\\d+) gymnasts, "
-        "\\d+ judges, \\d+ scores posted \\(seed 7\\)$");
+    static const QRegularExpression report("^created meet database 5\\.14\\.1\\.0 at (.+): (\\d+) meets, \\d+ event "
+                                           "groups, \\d+ sessions, (\\d+) gymnasts, "
+                                           "\\d+ judges, \\d+ scores posted \\(seed 7\\)$");
     const QRegularExpressionMatch m = report.match(r.out.first());
     QVERIFY2(m.hasMatch(), qPrintable(r.out.first()));
     QCOMPARE(m.captured(1), file);
@@ -155,7 +155,8 @@ void TestMeetSimCli::bulkReportsRowsAndConsumed()
     const Result r = run({"bulk", file, "--rows", "2000", "--consumed", "0.25"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.size(), 1);
-    QVERIFY2(r.out.first().startsWith(QStringLiteral("appended 2000 score rows to %1, 500 marked consumed by Skyvane").arg(file)),
+    QVERIFY2(r.out.first().startsWith(
+                 QStringLiteral("appended 2000 score rows to %1, 500 marked consumed by Skyvane").arg(file)),
              qPrintable(r.out.first()));
     QCOMPARE(count(file, "select count(*) from ScoreQueue"), 2000);
     QCOMPARE(count(file, "select count(*) from QueueDone where AppID = 2"), 500);
@@ -192,12 +193,16 @@ void TestMeetSimCli::failures_data()
     QTest::newRow("logos without a folder") << QStringList({"logos"}) << 2 << "no folder given";
     QTest::newRow("bulk without rows") << QStringList({"bulk", db}) << 2 << "bulk needs --rows";
     QTest::newRow("pace not a number") << QStringList({"live", db, "--pace", "fast"}) << 2 << "--pace";
-    QTest::newRow("fraction out of range") << QStringList({"bulk", db, "--rows", "5", "--consumed", "2"}) << 2 << "--consumed";
-    QTest::newRow("option of another command") << QStringList({"create", db, "--rows", "5"}) << 2 << "unknown option --rows";
-    QTest::newRow("folder missing") << QStringList({"create", "/nonexistent-folder/x/meet.sqlite"}) << 1 << "create failed";
+    QTest::newRow("fraction out of range")
+        << QStringList({"bulk", db, "--rows", "5", "--consumed", "2"}) << 2 << "--consumed";
+    QTest::newRow("option of another command")
+        << QStringList({"create", db, "--rows", "5"}) << 2 << "unknown option --rows";
+    QTest::newRow("folder missing") << QStringList({"create", "/nonexistent-folder/x/meet.sqlite"}) << 1
+                                    << "create failed";
     QTest::newRow("file missing") << QStringList({"live", "/nonexistent-folder/meet.sqlite"}) << 1 << "not found";
     QTest::newRow("no such meet") << QStringList({"live", db, "--meet", "99"}) << 1 << "no meet 99";
-    QTest::newRow("server not there") << QStringList({"bulk", "127.0.0.1:1#nothing", "--rows", "5"}) << 1 << "bulk failed";
+    QTest::newRow("server not there") << QStringList({"bulk", "127.0.0.1:1#nothing", "--rows", "5"}) << 1
+                                      << "bulk failed";
 }
 
 void TestMeetSimCli::failures()

@@ -38,8 +38,7 @@ int main(int argc, char **argv)
         return 3;
     }
     guard.OnParameter = [&say](const QString &p) { say(QStringLiteral("param ") + p); };
-    QObject::connect(&guard, &sv::app::TSingleInst::foregroundRequested,
-                     [&say] { say(QStringLiteral("foreground")); });
+    QObject::connect(&guard, &sv::app::TSingleInst::foregroundRequested, [&say] { say(QStringLiteral("foreground")); });
     say(QStringLiteral("started %1 %2")
             .arg(guard.IsServing() ? QStringLiteral("serving") : QStringLiteral("unserved"))
             .arg(QCoreApplication::applicationPid()));

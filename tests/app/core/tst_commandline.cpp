@@ -51,13 +51,13 @@ void TestCommandLine::parse_data()
     QTest::addColumn<int>("errors");
 
     QTest::newRow("nothing") << QStringList() << "" << QStringList() << 0;
-    QTest::newRow("every option")
-        << QStringList{"--settings-dir", "/p", "--monitors", "800x600+0+0,800x600+800+0",
-                       "--windowed", "--start", "--snapshot-dir", "/s"}
-        << "settings=/p monitors=2 windowed start snapshots=/s" << QStringList() << 0;
-    QTest::newRow("values after =")
-        << QStringList{"--settings-dir=/p", "--monitors=800x600+0+0", "--snapshot-dir=/s"}
-        << "settings=/p monitors=1 snapshots=/s" << QStringList() << 0;
+    QTest::newRow("every option") << QStringList{"--settings-dir", "/p",
+                                                 "--monitors",     "800x600+0+0,800x600+800+0",
+                                                 "--windowed",     "--start",
+                                                 "--snapshot-dir", "/s"}
+                                  << "settings=/p monitors=2 windowed start snapshots=/s" << QStringList() << 0;
+    QTest::newRow("values after =") << QStringList{"--settings-dir=/p", "--monitors=800x600+0+0", "--snapshot-dir=/s"}
+                                    << "settings=/p monitors=1 snapshots=/s" << QStringList() << 0;
     QTest::newRow("help") << QStringList{"--help"} << "help" << QStringList() << 0;
     QTest::newRow("short help") << QStringList{"-h"} << "help" << QStringList() << 0;
     QTest::newRow("unknown options and words are parameters, in order")
@@ -67,20 +67,16 @@ void TestCommandLine::parse_data()
         << QStringList{"--start", "--", "--windowed", "--settings-dir", "x"} << "start"
         << QStringList{"--windowed", "--settings-dir", "x"} << 0;
     QTest::newRow("last of a repeated option wins")
-        << QStringList{"--settings-dir", "/a", "--settings-dir", "/b"} << "settings=/b"
-        << QStringList() << 0;
-    QTest::newRow("value missing at the end") << QStringList{"--start", "--settings-dir"} << "start"
-                                              << QStringList() << 1;
+        << QStringList{"--settings-dir", "/a", "--settings-dir", "/b"} << "settings=/b" << QStringList() << 0;
+    QTest::newRow("value missing at the end")
+        << QStringList{"--start", "--settings-dir"} << "start" << QStringList() << 1;
     QTest::newRow("empty value") << QStringList{"--snapshot-dir="} << "" << QStringList() << 1;
-    QTest::newRow("bad monitors") << QStringList{"--monitors", "1920x1080"} << "" << QStringList()
-                                  << 1;
+    QTest::newRow("bad monitors") << QStringList{"--monitors", "1920x1080"} << "" << QStringList() << 1;
     QTest::newRow("sessions, trimmed, an empty primary kept")
         << QStringList{"--sessions", " ,2A, S10"} << "sessions=|2A|S10" << QStringList() << 0;
     QTest::newRow("one session") << QStringList{"--sessions=1"} << "sessions=1" << QStringList() << 0;
-    QTest::newRow("more sessions than boxes") << QStringList{"--sessions", "1,2,3,4,5"} << ""
-                                              << QStringList() << 1;
-    QTest::newRow("value given to a switch") << QStringList{"--windowed=yes"} << "" << QStringList()
-                                             << 1;
+    QTest::newRow("more sessions than boxes") << QStringList{"--sessions", "1,2,3,4,5"} << "" << QStringList() << 1;
+    QTest::newRow("value given to a switch") << QStringList{"--windowed=yes"} << "" << QStringList() << 1;
 }
 
 void TestCommandLine::parse()
@@ -112,14 +108,13 @@ void TestCommandLine::restart_data()
     // The replacement always knows it follows a lost connection.
     QTest::newRow("nothing") << QStringList() << QStringList{"--reconnect"};
     QTest::newRow("all kept, parameters dropped")
-        << QStringList{"--start", "x", "--monitors", "800x600+0+0", "--settings-dir", "/p",
-                       "--windowed", "--snapshot-dir", "/s", "--meet", "3", "--sessions", "1,2"}
-        << QStringList{"--settings-dir", "/p", "--monitors", "800x600+0+0", "--windowed",
-                       "--snapshot-dir", "/s", "--sessions", "1,2", "--start", "--reconnect"};
+        << QStringList{"--start",        "x",  "--monitors", "800x600+0+0", "--settings-dir", "/p", "--windowed",
+                       "--snapshot-dir", "/s", "--meet",     "3",           "--sessions",     "1,2"}
+        << QStringList{"--settings-dir", "/p",  "--monitors", "800x600+0+0", "--windowed", "--snapshot-dir", "/s",
+                       "--sessions",     "1,2", "--start",    "--reconnect"};
     QTest::newRow("not started: stays stopped")
         << QStringList{"--settings-dir", "/p"} << QStringList{"--settings-dir", "/p", "--reconnect"};
-    QTest::newRow("bad monitors not repeated")
-        << QStringList{"--monitors", "junk"} << QStringList{"--reconnect"};
+    QTest::newRow("bad monitors not repeated") << QStringList{"--monitors", "junk"} << QStringList{"--reconnect"};
     QTest::newRow("a replacement's replacement: named once")
         << QStringList{"--reconnect", "--settings-dir", "/p"} << QStringList{"--settings-dir", "/p", "--reconnect"};
 }
@@ -142,8 +137,8 @@ void TestCommandLine::restart()
 void TestCommandLine::helpListsOptions()
 {
     const QString help = sv::app::helpText();
-    for (const char *option :
-         {"--settings-dir", "--monitors", "--windowed", "--start", "--snapshot-dir", "--reconnect", "--sessions", "--help"})
+    for (const char *option : {"--settings-dir", "--monitors", "--windowed", "--start", "--snapshot-dir", "--reconnect",
+                               "--sessions", "--help"})
         QVERIFY2(help.contains(QLatin1StringView(option)), option);
 }
 

@@ -63,15 +63,24 @@ void TestDisplayList::parseLine_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<int>("seconds");
 
-    QTest::newRow("file name only") << "/p/a.png" << "/p/a.png" << 7;
-    QTest::newRow("comma and 12 with spaces") << "  /p/a.png ,  12  " << "/p/a.png" << 12;
-    QTest::newRow("comma and a word") << "/p/a.png, long" << "/p/a.png" << 7;
-    QTest::newRow("comma, nothing after") << "/p/a.png," << "/p/a.png" << 7;
-    QTest::newRow("decimal is not an integer") << "/p/a.png, 2.5" << "/p/a.png" << 7;
-    QTest::newRow("file name ends at the first comma") << "/p/c,d.png, 4" << "/p/c" << 7;
-    QTest::newRow("zero plays 1 second") << "/p/a.png, 0" << "/p/a.png" << 1;
-    QTest::newRow("negative plays 1 second") << "/p/a.png, -5" << "/p/a.png" << 1;
-    QTest::newRow("large kept") << "/p/a.png, 5000" << "/p/a.png" << 5000;
+    QTest::newRow("file name only") << "/p/a.png"
+                                    << "/p/a.png" << 7;
+    QTest::newRow("comma and 12 with spaces") << "  /p/a.png ,  12  "
+                                              << "/p/a.png" << 12;
+    QTest::newRow("comma and a word") << "/p/a.png, long"
+                                      << "/p/a.png" << 7;
+    QTest::newRow("comma, nothing after") << "/p/a.png,"
+                                          << "/p/a.png" << 7;
+    QTest::newRow("decimal is not an integer") << "/p/a.png, 2.5"
+                                               << "/p/a.png" << 7;
+    QTest::newRow("file name ends at the first comma") << "/p/c,d.png, 4"
+                                                       << "/p/c" << 7;
+    QTest::newRow("zero plays 1 second") << "/p/a.png, 0"
+                                         << "/p/a.png" << 1;
+    QTest::newRow("negative plays 1 second") << "/p/a.png, -5"
+                                             << "/p/a.png" << 1;
+    QTest::newRow("large kept") << "/p/a.png, 5000"
+                                << "/p/a.png" << 5000;
 }
 
 void TestDisplayList::parseLine()
@@ -95,11 +104,9 @@ void TestDisplayList::read_data()
     QTest::newRow("blank lines and missing files dropped, order kept")
         << QByteArray(pics + "/b.jpg, 3\n\n   \n" + pics + "/gone.png, 9\n" + pics + "/a.png\n")
         << QStringList{m_pics + "/b.jpg=3", m_pics + "/a.png=7"};
-    QTest::newRow("Windows line ends, no final line end")
-        << QByteArray(pics + "/a.png, 10\r\n" + pics + "/b.jpg, 2")
-        << QStringList{m_pics + "/a.png=10", m_pics + "/b.jpg=2"};
-    QTest::newRow("file name with a comma cannot be listed")
-        << QByteArray(pics + "/c,d.png, 4\n") << QStringList();
+    QTest::newRow("Windows line ends, no final line end") << QByteArray(pics + "/a.png, 10\r\n" + pics + "/b.jpg, 2")
+                                                          << QStringList{m_pics + "/a.png=10", m_pics + "/b.jpg=2"};
+    QTest::newRow("file name with a comma cannot be listed") << QByteArray(pics + "/c,d.png, 4\n") << QStringList();
     QTest::newRow("file name with a blank")
         << QByteArray(pics + "/e f.bmp , 5\n") << QStringList{m_pics + "/e f.bmp=5"};
     QTest::newRow("relative to the list's folder")
@@ -139,8 +146,7 @@ void TestDisplayList::writeAndReadBack()
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(QString::fromUtf8(file.readAll()),
-             m_pics + QStringLiteral("/a.png, 10\npics/b.jpg, 999\n"));
+    QCOMPARE(QString::fromUtf8(file.readAll()), m_pics + QStringLiteral("/a.png, 10\npics/b.jpg, 999\n"));
 
     // The relative entry's picture is not beside the new list, so only the
     // first comes back.

@@ -27,8 +27,8 @@ QString windows(const DisplayPlan &plan)
         const auto &w = plan.windows[i];
         if (w.index != i)
             return QStringLiteral("index %1 at position %2").arg(w.index).arg(i);
-        out << sv::app::monitorListItem(w.monitor.rect) + u':'
-                   + (w.inUse ? QString::number(w.DisplayNumber) : QStringLiteral("hidden"));
+        out << sv::app::monitorListItem(w.monitor.rect) + u':' +
+                   (w.inUse ? QString::number(w.DisplayNumber) : QStringLiteral("hidden"));
         if (w.inUse != (w.DisplayNumber >= 1))
             return QStringLiteral("DisplayNumber %1 with inUse %2").arg(w.DisplayNumber).arg(w.inUse);
     }
@@ -75,8 +75,7 @@ void TestMonitors::plan_data()
 
     QTest::newRow("one monitor, UsePrimary off: used anyway")
         << "1920x1080+0+0" << false << true << 0 << 0 << 1 << "1920x1080+0+0:1";
-    QTest::newRow("one monitor, UsePrimary on")
-        << "1920x1080+0+0" << true << true << 0 << 0 << 1 << "1920x1080+0+0:1";
+    QTest::newRow("one monitor, UsePrimary on") << "1920x1080+0+0" << true << true << 0 << 0 << 1 << "1920x1080+0+0:1";
     QTest::newRow("three monitors without the primary")
         << "1920x1080+0+0,1920x1080+1920+0,1920x1080+3840+0" << false << false << 1 << 2 << 2
         << "1920x1080+0+0:hidden 1920x1080+1920+0:1 1920x1080+3840+0:2";
@@ -87,11 +86,9 @@ void TestMonitors::plan_data()
         << "1280x1024+1920+0,1024x768-1024+0,1920x1080+0+0" << true << true << 0 << 2 << 3
         << "1920x1080+0+0:1 1280x1024+1920+0:2 1024x768-1024+0:3";
     QTest::newRow("1024x768 primary beside 1920x1080")
-        << "1024x768+0+0,1920x1080+1024+0" << false << false << 1 << 1 << 1
-        << "1024x768+0+0:hidden 1920x1080+1024+0:1";
+        << "1024x768+0+0,1920x1080+1024+0" << false << false << 1 << 1 << 1 << "1024x768+0+0:hidden 1920x1080+1024+0:1";
     QTest::newRow("1920x1080 primary beside 1024x768, listed second")
-        << "1024x768+1920+0,1920x1080+0+0" << true << true << 0 << 1 << 2
-        << "1920x1080+0+0:1 1024x768+1920+0:2";
+        << "1024x768+1920+0,1920x1080+0+0" << true << true << 0 << 1 << 2 << "1920x1080+0+0:1 1024x768+1920+0:2";
     QTest::newRow("no monitor contains (0, 0): the first listed is primary")
         << "1920x1080+100+0,1280x1024+2020+0" << false << false << 1 << 1 << 1
         << "1920x1080+100+0:hidden 1280x1024+2020+0:1";
@@ -133,8 +130,7 @@ void TestMonitors::evMonitor_data()
     QTest::newRow("negative and large values, three displays")
         << three << true << EvArray{-5, 3, 4, 100, 2, 1} << EvArray{1, 3, 3, 3, 2, 1};
     QTest::newRow("one monitor: every event on display 1")
-        << QStringLiteral("1920x1080+0+0") << false << EvArray{1, 2, 3, 4, 5, 6}
-        << EvArray{1, 1, 1, 1, 1, 1};
+        << QStringLiteral("1920x1080+0+0") << false << EvArray{1, 2, 3, 4, 5, 6} << EvArray{1, 1, 1, 1, 1, 1};
 }
 
 void TestMonitors::evMonitor()
@@ -191,8 +187,8 @@ void TestMonitors::usePrimaryChange_data()
         << QStringLiteral("1920x1080+0+0") << false << EvArray{1, 1, 1, 1, 1, 1} << false << false << 1
         << "1920x1080+0+0:1" << EvArray{1, 1, 1, 1, 1, 1};
     QTest::newRow("two monitors down to one display")
-        << QStringLiteral("1920x1080+0+0,1280x1024+1920+0") << true << EvArray{2, 1, 2, 1, 2, 1} << false << true
-        << 1 << "1920x1080+0+0:hidden 1280x1024+1920+0:1" << EvArray{1, 1, 1, 1, 1, 1};
+        << QStringLiteral("1920x1080+0+0,1280x1024+1920+0") << true << EvArray{2, 1, 2, 1, 2, 1} << false << true << 1
+        << "1920x1080+0+0:hidden 1280x1024+1920+0:1" << EvArray{1, 1, 1, 1, 1, 1};
 }
 
 void TestMonitors::usePrimaryChange()
@@ -222,7 +218,7 @@ void TestMonitors::identifyNumber_data()
     QTest::addColumn<int>("expected");
 
     // Text height 1.5 x the point size (rounded down).
-    QTest::newRow("full HD") << 1080 << 719;     // 719 -> 1078, 720 -> 1080 is not below
+    QTest::newRow("full HD") << 1080 << 719; // 719 -> 1078, 720 -> 1080 is not below
     QTest::newRow("taller than 800 points") << 1500 << 800;
     QTest::newRow("tiny window") << 2 << 1;
     QTest::newRow("nothing fits") << 0 << 1;
@@ -248,15 +244,22 @@ void TestMonitors::parseList_data()
     QTest::addColumn<QString>("monitorArg");
     QTest::addColumn<QString>("parsed"); // rectangles as x,y,w,h; empty: refused
 
-    QTest::newRow("two") << "1920x1080+0+0,1280x1024+1920+0" << "0,0,1920,1080 1920,0,1280,1024";
+    QTest::newRow("two") << "1920x1080+0+0,1280x1024+1920+0"
+                         << "0,0,1920,1080 1920,0,1280,1024";
     QTest::newRow("blanks around items") << " 800x600+0+0 , 640x480+800+0 "
                                          << "0,0,800,600 800,0,640,480";
-    QTest::newRow("negative offsets") << "1280x1024-1280-24" << "-1280,-24,1280,1024";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("empty item") << "800x600+0+0," << "";
-    QTest::newRow("no offsets") << "1920x1080" << "";
-    QTest::newRow("zero width") << "0x1080+0+0" << "";
-    QTest::newRow("words") << "big+0+0" << "";
+    QTest::newRow("negative offsets") << "1280x1024-1280-24"
+                                      << "-1280,-24,1280,1024";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("empty item") << "800x600+0+0,"
+                                << "";
+    QTest::newRow("no offsets") << "1920x1080"
+                                << "";
+    QTest::newRow("zero width") << "0x1080+0+0"
+                                << "";
+    QTest::newRow("words") << "big+0+0"
+                           << "";
 }
 
 void TestMonitors::parseList()

@@ -270,12 +270,20 @@ void TestSingleInst::serverName_data()
     QTest::addColumn<bool>("same");
 
     const QString dir = m_root.path();
-    QTest::newRow("same user, no folder") << "ann" << "" << "ann" << "" << true;
-    QTest::newRow("other user") << "ann" << "" << "bob" << "" << false;
-    QTest::newRow("folder vs none") << "ann" << dir << "ann" << "" << false;
-    QTest::newRow("other folder") << "ann" << dir + "/a" << "ann" << dir + "/b" << false;
-    QTest::newRow("same folder, other spelling")
-        << "ann" << dir + "/a" << "ann" << dir + "/x/../a/" << true;
+    QTest::newRow("same user, no folder") << "ann"
+                                          << ""
+                                          << "ann"
+                                          << "" << true;
+    QTest::newRow("other user") << "ann"
+                                << ""
+                                << "bob"
+                                << "" << false;
+    QTest::newRow("folder vs none") << "ann" << dir << "ann"
+                                    << "" << false;
+    QTest::newRow("other folder") << "ann" << dir + "/a"
+                                  << "ann" << dir + "/b" << false;
+    QTest::newRow("same folder, other spelling") << "ann" << dir + "/a"
+                                                 << "ann" << dir + "/x/../a/" << true;
     QTest::newRow("same folder, other user") << "ann" << dir << "bob" << dir << false;
 }
 
@@ -287,8 +295,7 @@ void TestSingleInst::serverName()
     QFETCH(QString, folderB);
     QFETCH(bool, same);
     const QString cls = QStringLiteral("C");
-    QCOMPARE(TSingleInst::ServerNameFor(cls, userA, folderA) == TSingleInst::ServerNameFor(cls, userB, folderB),
-             same);
+    QCOMPARE(TSingleInst::ServerNameFor(cls, userA, folderA) == TSingleInst::ServerNameFor(cls, userB, folderB), same);
 }
 
 void TestSingleInst::parameterBuffer_data()
@@ -298,8 +305,7 @@ void TestSingleInst::parameterBuffer_data()
 
     QTest::newRow("none") << QStringList() << QByteArray("\0", 1);
     QTest::newRow("two") << QStringList{"a", "bc"} << QByteArray("a\0bc\0\0", 6);
-    QTest::newRow("non-ASCII as UTF-8") << QStringList{QStringLiteral("\u00dc")}
-                                        << QByteArray("\xc3\x9c\0\0", 4);
+    QTest::newRow("non-ASCII as UTF-8") << QStringList{QStringLiteral("\u00dc")} << QByteArray("\xc3\x9c\0\0", 4);
 }
 
 void TestSingleInst::parameterBuffer()
@@ -341,14 +347,12 @@ void TestSingleInst::handOver_data()
     QTest::newRow("no parameters: restore only")
         << QStringList() << false << true << false << QStringList() << 1 << QStringList{"R+1"};
     const QStringList params{"--meet", "12", "Floor Final", QStringLiteral("\u00dcbung")};
-    QTest::newRow("parameters accepted")
-        << params << false << true << false << params << 1 << QStringList{"C+1", "R+1"};
+    QTest::newRow("parameters accepted") << params << false << true << false << params << 1
+                                         << QStringList{"C+1", "R+1"};
     QTest::newRow("parameters accepted, OnParameter unassigned")
-        << QStringList{"x"} << false << false << false << QStringList() << 1
-        << QStringList{"C+1", "R+1"};
+        << QStringList{"x"} << false << false << false << QStringList() << 1 << QStringList{"C+1", "R+1"};
     QTest::newRow("empty parameter ends the list")
-        << QStringList{"a", "", "b"} << false << true << false << QStringList{"a"} << 1
-        << QStringList{"C+1", "R+1"};
+        << QStringList{"a", "", "b"} << false << true << false << QStringList{"a"} << 1 << QStringList{"C+1", "R+1"};
     QTest::newRow("foreign identifier: answered 0, swallowed, new copy starts")
         << QStringList{"x"} << true << true << true << QStringList() << 0 << QStringList{"C+0"};
 }
@@ -397,21 +401,18 @@ void TestSingleInst::receiver_data()
     const QByteArray params = frame(1, id, QByteArray("a\0\0", 3));
     const QByteArray restore = frame(2, 0, kRestore);
 
-    QTest::newRow("ensure-restore") << QByteArrayList{restore} << QByteArray("\1", 1) << false
-                                    << QStringList{"R+1"} << 1;
+    QTest::newRow("ensure-restore") << QByteArrayList{restore} << QByteArray("\1", 1) << false << QStringList{"R+1"}
+                                    << 1;
     QTest::newRow("other registered message")
-        << QByteArrayList{frame(2, 0, "USINGLEINST_OTHER")} << QByteArray("\0", 1) << false
-        << QStringList{"R-0"} << 0;
-    QTest::newRow("unknown kind") << QByteArrayList{frame(7, id, "x")} << QByteArray("\0", 1)
-                                  << false << QStringList{"?-0"} << 0;
-    QTest::newRow("foreign identifier") << QByteArrayList{frame(1, 99, QByteArray("a\0\0", 3))}
-                                        << QByteArray("\0", 1) << false << QStringList{"C+0"} << 0;
-    QTest::newRow("frame in three pieces")
-        << QByteArrayList{params.left(3), params.mid(3, 7), params.mid(10)} << QByteArray("\1", 1)
-        << false << QStringList{"C+1"} << 0;
-    QTest::newRow("two frames in one write") << QByteArrayList{params + restore}
-                                             << QByteArray("\1\1", 2) << false
-                                             << QStringList{"C+1", "R+1"} << 1;
+        << QByteArrayList{frame(2, 0, "USINGLEINST_OTHER")} << QByteArray("\0", 1) << false << QStringList{"R-0"} << 0;
+    QTest::newRow("unknown kind") << QByteArrayList{frame(7, id, "x")} << QByteArray("\0", 1) << false
+                                  << QStringList{"?-0"} << 0;
+    QTest::newRow("foreign identifier") << QByteArrayList{frame(1, 99, QByteArray("a\0\0", 3))} << QByteArray("\0", 1)
+                                        << false << QStringList{"C+0"} << 0;
+    QTest::newRow("frame in three pieces") << QByteArrayList{params.left(3), params.mid(3, 7), params.mid(10)}
+                                           << QByteArray("\1", 1) << false << QStringList{"C+1"} << 0;
+    QTest::newRow("two frames in one write")
+        << QByteArrayList{params + restore} << QByteArray("\1\1", 2) << false << QStringList{"C+1", "R+1"} << 1;
     QByteArray oversized = frame(1, id, QByteArray());
     qToBigEndian(TGuardMessage::MaxDataSize + 1, oversized.data() + 5);
     QTest::newRow("oversized frame drops the connection")
@@ -475,15 +476,18 @@ void TestSingleInst::senderWire_data()
     QTest::addColumn<bool>("allowed");
     QTest::addColumn<QByteArrayList>("frames");
 
-    const QByteArray params("\x01" "SVG1" "\x00\x00\x00\x06" "a\0bc\0\0", 15);
+    const QByteArray params("\x01"
+                            "SVG1"
+                            "\x00\x00\x00\x06"
+                            "a\0bc\0\0",
+                            15);
     const QByteArray restore = QByteArray("\x02\0\0\0\0\0\0\0\x19", 9) + kRestore;
 
     QTest::newRow("parameters accepted, then restore")
         << QStringList{"a", "bc"} << QList<int>{1, 1} << false << QByteArrayList{params, restore};
     QTest::newRow("parameters refused: no restore, new copy starts")
         << QStringList{"a", "bc"} << QList<int>{0} << true << QByteArrayList{params};
-    QTest::newRow("no parameters: restore only")
-        << QStringList() << QList<int>{1} << false << QByteArrayList{restore};
+    QTest::newRow("no parameters: restore only") << QStringList() << QList<int>{1} << false << QByteArrayList{restore};
     QTest::newRow("restore answered 0: running copy is alive")
         << QStringList() << QList<int>{0} << false << QByteArrayList{restore};
     QTest::newRow("hung on parameters: new copy starts")
@@ -572,8 +576,8 @@ void TestSingleInst::settingsFolders()
     QVERIFY(first.AllowStart());
 
     const QString folder = base + u'/' + secondFolder;
-    const NewCopyResult second = runNewCopy(
-        [&]() -> std::unique_ptr<TSingleInst> { return std::make_unique<TMySingleInst>(folder); });
+    const NewCopyResult second =
+        runNewCopy([&]() -> std::unique_ptr<TSingleInst> { return std::make_unique<TMySingleInst>(folder); });
     QVERIFY(second.finished);
     QCOMPARE(second.allowed, allowed);
     // Beside the first copy the second one holds a name of its own.
@@ -586,8 +590,7 @@ void TestSingleInst::secondCopyProcess_data()
     QTest::addColumn<QStringList>("parameters");
 
     QTest::newRow("no parameters") << QStringList();
-    QTest::newRow("parameters, unknown options among them")
-        << QStringList{"--meet", "12", "Vault Final", "-x"};
+    QTest::newRow("parameters, unknown options among them") << QStringList{"--meet", "12", "Vault Final", "-x"};
 }
 
 void TestSingleInst::secondCopyProcess()
@@ -633,8 +636,8 @@ void TestSingleInst::staleSocketOfCrashedCopy()
     QVERIFY(guard.IsServing());
 
     // And the name works again: the next copy hands over to this one.
-    const NewCopyResult next = runNewCopy(
-        [&]() -> std::unique_ptr<TSingleInst> { return std::make_unique<TMySingleInst>(folder); });
+    const NewCopyResult next =
+        runNewCopy([&]() -> std::unique_ptr<TSingleInst> { return std::make_unique<TMySingleInst>(folder); });
     QVERIFY(next.finished);
     QVERIFY(!next.allowed);
 }
@@ -644,9 +647,8 @@ void TestSingleInst::restartWhileOldCopyIsClosing()
     const QString folder = newFolder();
     const QString snapshots = newFolder();
     Reports reports;
-    const QStringList arguments{"--settings-dir", folder, "--monitors", "1920x1080+0+0",
-                                "--windowed",     "--start", "--snapshot-dir", snapshots,
-                                "some-parameter"};
+    const QStringList arguments{"--settings-dir", folder,           "--monitors", "1920x1080+0+0", "--windowed",
+                                "--start",        "--snapshot-dir", snapshots,    "some-parameter"};
     auto old = startProbe(reports, arguments);
     QVERIFY(reports.waitForLine(0, QStringLiteral("started serving")));
 
@@ -666,8 +668,8 @@ void TestSingleInst::restartWhileOldCopyIsClosing()
     QVERIFY(reports.line(1, QStringLiteral("options")).contains(QStringLiteral("--start")));
 
     // The new copy, not the old one, is now the one a further start reaches.
-    const NewCopyResult third = runNewCopy(
-        [&]() -> std::unique_ptr<TSingleInst> { return std::make_unique<TMySingleInst>(folder); });
+    const NewCopyResult third =
+        runNewCopy([&]() -> std::unique_ptr<TSingleInst> { return std::make_unique<TMySingleInst>(folder); });
     QVERIFY(third.finished);
     QVERIFY(!third.allowed);
     QVERIFY(reports.waitForLine(1, QStringLiteral("foreground")));

@@ -24,8 +24,8 @@ private slots:
     {
         QTest::addColumn<QString>("pipe");
         QTest::addColumn<QStringList>("filters");
-        QTest::newRow("description without patterns in it") << "Pictures|*.png;*.gif"
-                                                            << QStringList{"Pictures (*.png *.gif)"};
+        QTest::newRow("description without patterns in it")
+            << "Pictures|*.png;*.gif" << QStringList{"Pictures (*.png *.gif)"};
         QTest::newRow("trailing description dropped") << "A (*.a)|*.a|Lonely" << QStringList{"A (*.a)"};
         QTest::newRow("empty patterns dropped") << "A|;|B|*.b" << QStringList{"B (*.b)"};
         QTest::newRow("empty") << "" << QStringList{};

@@ -100,12 +100,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("rect");
-        QTest::newRow("Add Graphic") << "btnAddGraphic" << "Add Graphic" << QRect(8, 350, 153, 25);
-        QTest::newRow("Delete Graphic") << "btnDeleteGraphic" << "Delete Graphic" << QRect(368, 350, 153, 25);
-        QTest::newRow("OK") << "btnOK" << "&OK" << QRect(536, 78, 90, 25);
-        QTest::newRow("Cancel") << "btnCancel" << "Ca&ncel" << QRect(536, 109, 90, 25);
-        QTest::newRow("Move Up") << "btnMoveUp" << "Move Up" << QRect(536, 184, 90, 25);
-        QTest::newRow("Move Down") << "btnMoveDown" << "Move Down" << QRect(536, 215, 90, 25);
+        QTest::newRow("Add Graphic") << "btnAddGraphic"
+                                     << "Add Graphic" << QRect(8, 350, 153, 25);
+        QTest::newRow("Delete Graphic") << "btnDeleteGraphic"
+                                        << "Delete Graphic" << QRect(368, 350, 153, 25);
+        QTest::newRow("OK") << "btnOK"
+                            << "&OK" << QRect(536, 78, 90, 25);
+        QTest::newRow("Cancel") << "btnCancel"
+                                << "Ca&ncel" << QRect(536, 109, 90, 25);
+        QTest::newRow("Move Up") << "btnMoveUp"
+                                 << "Move Up" << QRect(536, 184, 90, 25);
+        QTest::newRow("Move Down") << "btnMoveDown"
+                                   << "Move Down" << QRect(536, 215, 90, 25);
     }
     void controls()
     {
@@ -271,8 +277,8 @@ private slots:
         dlg->btnAddGraphic->click();
         dlg->btnOK->click();
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
-        QCOMPARE(fileLines(m_listPath), (QStringList{m_pictures[1] + ", 10", m_pictures[0] + ", 20",
-                                                     m_pictures[2] + ", 7"}));
+        QCOMPARE(fileLines(m_listPath),
+                 (QStringList{m_pictures[1] + ", 10", m_pictures[0] + ", 20", m_pictures[2] + ", 7"}));
         QCOMPARE(dlg->Entries().size(), 3);
         QCOMPARE(dlg->Entries()[0].path, m_pictures[1]);
         // What the program reads back at its next start is what OK kept.

@@ -54,12 +54,11 @@ void doubleClick(QListWidget *list, QListWidgetItem *target)
     QWidget *viewport = list->viewport();
     const QPointF pos = list->visualItemRect(target).center();
     const QPointF global = viewport->mapToGlobal(pos);
-    const QList<std::pair<QEvent::Type, Qt::MouseButtons>> steps{
-        {QEvent::MouseButtonPress, Qt::LeftButton},
-        {QEvent::MouseButtonRelease, Qt::NoButton},
-        {QEvent::MouseButtonPress, Qt::LeftButton},
-        {QEvent::MouseButtonDblClick, Qt::LeftButton},
-        {QEvent::MouseButtonRelease, Qt::NoButton}};
+    const QList<std::pair<QEvent::Type, Qt::MouseButtons>> steps{{QEvent::MouseButtonPress, Qt::LeftButton},
+                                                                 {QEvent::MouseButtonRelease, Qt::NoButton},
+                                                                 {QEvent::MouseButtonPress, Qt::LeftButton},
+                                                                 {QEvent::MouseButtonDblClick, Qt::LeftButton},
+                                                                 {QEvent::MouseButtonRelease, Qt::NoButton}};
     for (const auto &[type, buttons] : steps) {
         QMouseEvent e(type, pos, global, Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(viewport, &e);

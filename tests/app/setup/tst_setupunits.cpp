@@ -66,8 +66,7 @@ struct Rig
 {
     explicit Rig(int monitors = 2, bool usePrimary = false)
         : host(monitors, usePrimary)
-    {
-    }
+    {}
 
     void open()
     {
@@ -210,12 +209,12 @@ void TestSetupUnits::closingUntouchedWritesEveryValue()
 
     const QString options = u"Options"_s;
     const QList<std::pair<QString, QString>> expected{
-        {u"Interval"_s, u"60"_s},        {u"IntervalMax"_s, u"300"_s}, {u"CycleRate"_s, u"20"_s},
-        {u"OpenScoring"_s, u"0"_s},      {u"UseEventIcon"_s, u"0"_s},  {u"Background1"_s, u"0"_s},
-        {u"Border"_s, u"65280"_s},       {u"Header"_s, u"65535"_s},    {u"Name1"_s, u"16777215"_s},
-        {u"Score1"_s, u"16777215"_s},    {u"Background2"_s, u"0"_s},   {u"Name2"_s, u"16777215"_s},
-        {u"Score2"_s, u"65535"_s},       {u"DiffExec"_s, u"16776960"_s}, {u"Judge"_s, u"12632256"_s},
-        {u"DisplayAll"_s, u"1"_s},       {u"UsePrimary"_s, u"0"_s},    {u"NameFormat"_s, u"0"_s},
+        {u"Interval"_s, u"60"_s},     {u"IntervalMax"_s, u"300"_s},   {u"CycleRate"_s, u"20"_s},
+        {u"OpenScoring"_s, u"0"_s},   {u"UseEventIcon"_s, u"0"_s},    {u"Background1"_s, u"0"_s},
+        {u"Border"_s, u"65280"_s},    {u"Header"_s, u"65535"_s},      {u"Name1"_s, u"16777215"_s},
+        {u"Score1"_s, u"16777215"_s}, {u"Background2"_s, u"0"_s},     {u"Name2"_s, u"16777215"_s},
+        {u"Score2"_s, u"65535"_s},    {u"DiffExec"_s, u"16776960"_s}, {u"Judge"_s, u"12632256"_s},
+        {u"DisplayAll"_s, u"1"_s},    {u"UsePrimary"_s, u"0"_s},      {u"NameFormat"_s, u"0"_s},
     };
     for (const auto &[name, text] : expected)
         QVERIFY2(rig.stored(options, name) == text, qPrintable(name + u" = "_s + rig.stored(options, name)));
@@ -282,8 +281,8 @@ void TestSetupUnits::scoreField_data()
     QTest::newRow("empty is 0") << QString() << u"0.000"_s << QString() << 0.0;
     QTest::newRow("six digits refused") << u"148000"_s << u"148000"_s << unable << 10.0;
     QTest::newRow("points and minus refused") << u".-."_s << u".-."_s << unable << 10.0;
-    QTest::newRow("above 99.999 refused") << u"100.25"_s << u"100.25"_s
-                                          << u"Scores greater than 99.999 are not allowed!"_s << 10.0;
+    QTest::newRow("above 99.999 refused")
+        << u"100.25"_s << u"100.25"_s << u"Scores greater than 99.999 are not allowed!"_s << 10.0;
     QTest::newRow("letters never get in") << u"9a5"_s << u"9.500"_s << QString() << 9.5;
 }
 

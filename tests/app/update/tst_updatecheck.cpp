@@ -130,8 +130,8 @@ private slots:
         const QString cannot = QStringLiteral("Update information cannot be determined at this time.  Please verify "
                                               "your Internet connection.");
         const QString current = QStringLiteral("This version of Skyvane (5.14.1) is the current version.");
-        QTest::newRow("no information, interactive") << QByteArray() << false << int(UpdateOutcome::NoInformation)
-                                                     << cannot;
+        QTest::newRow("no information, interactive")
+            << QByteArray() << false << int(UpdateOutcome::NoInformation) << cannot;
         QTest::newRow("no information, silent") << QByteArray() << true << int(UpdateOutcome::NoInformation) << "";
         QTest::newRow("equal, fourth part missing, interactive")
             << inf("5.14.1.0", "SkyvaneSetup.exe") << false << int(UpdateOutcome::Current) << current;
@@ -139,10 +139,10 @@ private slots:
                                        << "";
         QTest::newRow("newer without a file name, interactive")
             << inf("5.15", "") << false << int(UpdateOutcome::Current) << current;
-        QTest::newRow("newer without a file name, silent") << inf("5.15", "") << true << int(UpdateOutcome::Current)
-                                                           << "";
-        QTest::newRow("damaged information file") << QByteArray("\x7f\x45garbage") << false
-                                                  << int(UpdateOutcome::Current) << current;
+        QTest::newRow("newer without a file name, silent")
+            << inf("5.15", "") << true << int(UpdateOutcome::Current) << "";
+        QTest::newRow("damaged information file")
+            << QByteArray("\x7f\x45garbage") << false << int(UpdateOutcome::Current) << current;
     }
 
     void noUpdateMessages()

@@ -73,16 +73,22 @@ private slots:
         QTest::addColumn<QString>("inf");
         QTest::addColumn<QString>("current");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("equal, fourth part missing on one side")
-            << "[Update]\nVersion=5.14.1.0\nFilename=setup.exe\n" << "5.14.1" << false;
-        QTest::newRow("newer minor") << "[Update]\nVersion=5.15\nFilename=setup.exe\n" << "5.14.1" << true;
-        QTest::newRow("newer build") << "[Update]\r\nVersion=5.14.1.1\r\nFilename=setup.exe\r\n" << "5.14.1" << true;
-        QTest::newRow("older") << "[Update]\nVersion=5.9.9.9\nFilename=setup.exe\n" << "5.14.1" << false;
-        QTest::newRow("newer, no file name") << "[Update]\nVersion=6.0\n" << "5.14.1" << false;
-        QTest::newRow("keys in another section") << "[Other]\nVersion=6.0\nFilename=setup.exe\n" << "5.14.1" << false;
-        QTest::newRow("damaged") << "\x01\x02garbage" << "5.14.1" << false;
-        QTest::newRow("file in another folder") << "[Update]\nVersion=6.0\nFilename=../setup.exe\n" << "5.14.1"
-                                                << false;
+        QTest::newRow("equal, fourth part missing on one side") << "[Update]\nVersion=5.14.1.0\nFilename=setup.exe\n"
+                                                                << "5.14.1" << false;
+        QTest::newRow("newer minor") << "[Update]\nVersion=5.15\nFilename=setup.exe\n"
+                                     << "5.14.1" << true;
+        QTest::newRow("newer build") << "[Update]\r\nVersion=5.14.1.1\r\nFilename=setup.exe\r\n"
+                                     << "5.14.1" << true;
+        QTest::newRow("older") << "[Update]\nVersion=5.9.9.9\nFilename=setup.exe\n"
+                               << "5.14.1" << false;
+        QTest::newRow("newer, no file name") << "[Update]\nVersion=6.0\n"
+                                             << "5.14.1" << false;
+        QTest::newRow("keys in another section") << "[Other]\nVersion=6.0\nFilename=setup.exe\n"
+                                                 << "5.14.1" << false;
+        QTest::newRow("damaged") << "\x01\x02garbage"
+                                 << "5.14.1" << false;
+        QTest::newRow("file in another folder") << "[Update]\nVersion=6.0\nFilename=../setup.exe\n"
+                                                << "5.14.1" << false;
         QTest::newRow("keys in other case, blanks") << "[update]\n version = 6.0 \nFILENAME= setup.exe\n"
                                                     << "5.14.1" << true;
     }
@@ -162,7 +168,8 @@ private slots:
         QCOMPARE(f.readAll(), content);
         QCOMPARE(server.lastAgent(), QStringLiteral("Skyvane"));
         QVERIFY(!progress.isEmpty());
-        QCOMPARE(FileSha256(r.filePath), QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(FileSha256(r.filePath),
+                 QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
         QVERIFY(Sha256Matches(r.filePath, FileSha256(r.filePath).toUpper()));
         QVERIFY(!Sha256Matches(r.filePath, QString()));
     }
@@ -177,7 +184,8 @@ private slots:
         old.close();
         sv::ManualClock clock;
         Downloader d(clock);
-        const auto r = d.download(QUrl(server.address(QStringLiteral("/tallyra/files/skyvaneupdate.inf"))), dest.path());
+        const auto r =
+            d.download(QUrl(server.address(QStringLiteral("/tallyra/files/skyvaneupdate.inf"))), dest.path());
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(server.requests().size(), 1);
@@ -199,7 +207,8 @@ private slots:
         connect(&server, &LocalHttpServer::requestReceived, &later, [&] { later.start(300); });
         connect(&later, &QTimer::timeout, this, [&] { clock.advanceMs(1); });
         QTemporaryDir dest;
-        const auto r = d.download(QUrl(server.address(QStringLiteral("/tallyra/files/skyvaneupdate.inf"))), dest.path());
+        const auto r =
+            d.download(QUrl(server.address(QStringLiteral("/tallyra/files/skyvaneupdate.inf"))), dest.path());
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(QLatin1String("30 seconds")), qPrintable(r.error));
         QVERIFY(QDir(dest.path()).isEmpty());
@@ -215,7 +224,8 @@ private slots:
         sv::ManualClock clock;
         Downloader d(clock);
         QTemporaryDir dest;
-        const auto r = d.download(QUrl(QStringLiteral("http://203.0.113.7/tallyra/files/skyvaneupdate.inf")), dest.path());
+        const auto r =
+            d.download(QUrl(QStringLiteral("http://203.0.113.7/tallyra/files/skyvaneupdate.inf")), dest.path());
         QCoreApplication::processEvents();
         qunsetenv("http_proxy");
         qunsetenv("HTTP_PROXY");
@@ -238,7 +248,8 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(QLatin1String("Redirected")), qPrintable(r.error));
         // A redirect that stays on an allowed address is followed.
-        server.redirect(QStringLiteral("/moved/skyvaneupdate.inf"), server.address(QStringLiteral("/elsewhere/skyvaneupdate.inf")));
+        server.redirect(QStringLiteral("/moved/skyvaneupdate.inf"),
+                        server.address(QStringLiteral("/elsewhere/skyvaneupdate.inf")));
         r = d.download(QUrl(server.address(QStringLiteral("/moved/skyvaneupdate.inf"))), dest.path());
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(ReadUpdateInfo(r.filePath).version, QStringLiteral("9"));

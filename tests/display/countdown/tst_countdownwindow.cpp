@@ -81,8 +81,7 @@ void verifyIdleButtons(const Rig &rig)
 }
 
 const QStringList startAtGroup{"EditStartAt", "lblStartAt", "EditTitleStart"};
-const QStringList restartGroup{"lblMin2", "EditMinutes2", "lblSec2", "EditSeconds2", "lblRestart",
-                               "EditTitleRestart"};
+const QStringList restartGroup{"lblMin2", "EditMinutes2", "lblSec2", "EditSeconds2", "lblRestart", "EditTitleRestart"};
 
 } // namespace
 

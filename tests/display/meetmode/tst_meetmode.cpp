@@ -153,9 +153,8 @@ private slots:
         m_host->resize(1920, 1080);
         m_board->Panel1Resize();
         QCOMPARE(m_board->Panel1->size(), QSize(1920, 1080));
-        QCOMPARE(label("lblScore")->geometry(), layoutMeetBoard({{1920, 1080}, 6, false, m_board->Style()},
-                                                                BoardFontMeasurer())
-                                                    .lblScore.rect);
+        QCOMPARE(label("lblScore")->geometry(),
+                 layoutMeetBoard({{1920, 1080}, 6, false, m_board->Style()}, BoardFontMeasurer()).lblScore.rect);
     }
 
     // The fit with the real font: every shown text inside its label, every
@@ -208,9 +207,10 @@ private slots:
                 continue;
             const QFontMetrics fm(l->font());
             const QRect r = l->geometry();
-            QVERIFY2(fm.horizontalAdvance(l->text()) <= r.width(),
-                     qPrintable(QStringLiteral("%1 \"%2\" %3 wide in %4").arg(l->objectName(), l->text())
-                                    .arg(fm.horizontalAdvance(l->text())).arg(r.width())));
+            QVERIFY2(fm.horizontalAdvance(l->text()) <= r.width(), qPrintable(QStringLiteral("%1 \"%2\" %3 wide in %4")
+                                                                                  .arg(l->objectName(), l->text())
+                                                                                  .arg(fm.horizontalAdvance(l->text()))
+                                                                                  .arg(r.width())));
             QVERIFY2(fm.height() <= r.height(), qPrintable(l->objectName()));
             QVERIFY2(r.left() >= 8 && r.left() + r.width() <= size.width() - 8, qPrintable(l->objectName()));
             QVERIFY2(r.top() >= 8 && r.top() + r.height() <= size.height(), qPrintable(l->objectName()));
@@ -246,8 +246,8 @@ private slots:
     {
         m_board->SetDetailStyle(DetailStyle::ScoreMethod1Bonus);
         m_board->SetOpenScoring(true);
-        m_board->SetEventLine(2, BoardLine{"123", "J Smith", 14.85, kAbsent, kAbsent, kAbsent, kAbsent, 12.345,
-                                           9.8756, 0.3, kAbsent, 0.2, 0.1});
+        m_board->SetEventLine(2, BoardLine{"123", "J Smith", 14.85, kAbsent, kAbsent, kAbsent, kAbsent, 12.345, 9.8756,
+                                           0.3, kAbsent, 0.2, 0.1});
         QCOMPARE(label("lblNum2")->text(), QStringLiteral("123"));
         QCOMPARE(label("lblName2")->text(), QStringLiteral("J Smith"));
         QCOMPARE(label("lblScore2")->text(), QStringLiteral("14.850"));
@@ -261,8 +261,8 @@ private slots:
         QCOMPARE(label("lblOS62a")->text(), QStringLiteral("ND:"));
         QVERIFY(label("lblNum1")->text().isEmpty()); // only row 2 changed
 
-        m_board->SetEventLine(2, BoardLine{QString(), QString(), kAbsent, kAbsent, kAbsent, kAbsent, kAbsent,
-                                           kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent});
+        m_board->SetEventLine(2, BoardLine{QString(), QString(), kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent,
+                                           kAbsent, kAbsent, kAbsent, kAbsent, kAbsent});
         for (const char *n : {"lblNum2", "lblName2", "lblScore2", "lblOS12", "lblOS12a", "lblOS62", "lblOS62a"})
             QVERIFY2(label(n)->text().isEmpty(), n);
     }
@@ -340,9 +340,8 @@ private slots:
         QTest::addColumn<QString>("setter");
         QTest::addColumn<QStringList>("painted");
         QTest::addColumn<QStringList>("notPainted");
-        QTest::newRow("header") << "header"
-                                << QStringList{"lblSession", "lblEvent", "lblNum", "lblName", "lblScore", "lblEvent3",
-                                               "lblOS43a"}
+        QTest::newRow("header") << "header" << QStringList{"lblSession", "lblEvent",  "lblNum",  "lblName",
+                                                           "lblScore",   "lblEvent3", "lblOS43a"}
                                 << QStringList{"lblTitle", "lblNum3", "lblScore3", "lblOS43"};
         QTest::newRow("name") << "name" << QStringList{"lblTitle", "lblNum1", "lblName6"}
                               << QStringList{"lblSession", "lblEvent1", "lblScore1", "lblOS11"};

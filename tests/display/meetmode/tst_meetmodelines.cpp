@@ -91,13 +91,14 @@ private slots:
             << QStringList{"5.800", "", "0.250", "0.2", "", "0.3"};
         BoardLine noJ3 = full;
         noJ3.judge3 = kAbsent;
-        QTest::newRow("judges, J3 absent") << DetailStyle::Judges << noJ3
-                                           << QStringList{"J1:", "J2:", "", "J4:", "ND:", ""}
-                                           << QStringList{"9.100", "9.200", "", "9.400", "0.3", ""};
+        QTest::newRow("judges, J3 absent")
+            << DetailStyle::Judges << noJ3 << QStringList{"J1:", "J2:", "", "J4:", "ND:", ""}
+            << QStringList{"9.100", "9.200", "", "9.400", "0.3", ""};
         // Zero is a value, not an absence.
         BoardLine zero = full;
         zero.adjust = 0;
-        QTest::newRow("ND 0 shows") << DetailStyle::ScoreMethod1 << zero << QStringList{"D:", "E:", "S+:", "ND:", "", ""}
+        QTest::newRow("ND 0 shows") << DetailStyle::ScoreMethod1 << zero
+                                    << QStringList{"D:", "E:", "S+:", "ND:", "", ""}
                                     << QStringList{"5.800", "8.950", "0.1", "0.0", "", ""};
 
         const QStringList none{"", "", "", "", "", ""};
@@ -122,12 +123,18 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("9.8756 rounds") << 9.8756 << "#0.000" << "9.876";
-        QTest::newRow("12.345 is cut to 5") << 12.345 << "#0.000" << "12.34";
-        QTest::newRow("10.0 fits") << 10.0 << "#0.000" << "10.00";
-        QTest::newRow("one decimal") << 0.25 << "#0.0" << "0.3";
-        QTest::newRow("ND of 10") << 10.0 << "#0.0" << "10.0";
-        QTest::newRow("123.45 cut") << 123.45 << "#0.0" << "123.5";
+        QTest::newRow("9.8756 rounds") << 9.8756 << "#0.000"
+                                       << "9.876";
+        QTest::newRow("12.345 is cut to 5") << 12.345 << "#0.000"
+                                            << "12.34";
+        QTest::newRow("10.0 fits") << 10.0 << "#0.000"
+                                   << "10.00";
+        QTest::newRow("one decimal") << 0.25 << "#0.0"
+                                     << "0.3";
+        QTest::newRow("ND of 10") << 10.0 << "#0.0"
+                                  << "10.0";
+        QTest::newRow("123.45 cut") << 123.45 << "#0.0"
+                                    << "123.5";
     }
     void valueText()
     {

@@ -20,8 +20,8 @@ namespace {
 
 bool near(QColor a, QColor b, int tolerance = 12)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 QString describe(QColor c)
@@ -34,8 +34,8 @@ U_COLORREF cref(QColor c)
     return colorref3_set(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
 }
 
-const QColor kRed(220, 20, 30), kBlue(20, 40, 200), kGreen(20, 160, 60), kYellow(240, 200, 0),
-    kGrey(128, 128, 128), kPurple(120, 0, 140), kMagenta(230, 0, 200);
+const QColor kRed(220, 20, 30), kBlue(20, 40, 200), kGreen(20, 160, 60), kYellow(240, 200, 0), kGrey(128, 128, 128),
+    kPurple(120, 0, 140), kMagenta(230, 0, 200);
 // The 2 x 2 bitmap as seen on screen: top row navy, olive; bottom row cyan, orange.
 const QColor kNavy(0, 0, 128), kOlive(128, 128, 0), kCyan(0, 200, 200), kOrange(250, 140, 0);
 
@@ -244,7 +244,8 @@ public:
     void font(int height, const char *face)
     {
         U_FONT *f = U_FONT_set(int16_t(height), 0, 0, 0, U_FW_BOLD, 0, 0, 0, U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS,
-                               U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH | U_FF_DONTCARE, const_cast<char *>(face));
+                               U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH | U_FF_DONTCARE,
+                               const_cast<char *>(face));
         uint32_t ih = 0;
         add(wcreatefontindirect_set(&ih, m_wht, f));
         add(wselectobject_set(ih, m_wht));
@@ -288,8 +289,9 @@ void writeLogoWmf(const QString &path, bool placeable = true)
     w.nullPen();
     // Square 50..250 x 50..250 with a hole 100..200 x 100..200.
     w.solidBrush(kRed);
-    const U_POINT16 pts[] = {point16_set(50, 50),   point16_set(250, 50),  point16_set(250, 250), point16_set(50, 250),
-                             point16_set(100, 100), point16_set(200, 100), point16_set(200, 200), point16_set(100, 200)};
+    const U_POINT16 pts[] = {point16_set(50, 50),   point16_set(250, 50),  point16_set(250, 250),
+                             point16_set(50, 250),  point16_set(100, 100), point16_set(200, 100),
+                             point16_set(200, 200), point16_set(100, 200)};
     const uint16_t counts[] = {4, 4};
     w.add(U_WMRPOLYPOLYGON_set(2, counts, pts));
     w.deleteLast();
@@ -454,11 +456,12 @@ private slots:
         QTest::addColumn<QSize>("windowExt");
         QTest::addColumn<QSize>("viewportExt");
         // Device: 10 pixels per millimetre.
-        QTest::newRow("text") << int(U_MM_TEXT) << QRect(QPoint(100, 100), QPoint(500, 500)) << QPoint() << QSize() << QSize();
+        QTest::newRow("text") << int(U_MM_TEXT) << QRect(QPoint(100, 100), QPoint(500, 500)) << QPoint() << QSize()
+                              << QSize();
         QTest::newRow("himetric, y up") << int(U_MM_HIMETRIC) << QRect(QPoint(1000, -1000), QPoint(5000, -5000))
                                         << QPoint() << QSize() << QSize();
-        QTest::newRow("lometric, y up") << int(U_MM_LOMETRIC) << QRect(QPoint(100, -100), QPoint(500, -500))
-                                        << QPoint() << QSize() << QSize();
+        QTest::newRow("lometric, y up") << int(U_MM_LOMETRIC) << QRect(QPoint(100, -100), QPoint(500, -500)) << QPoint()
+                                        << QSize() << QSize();
         QTest::newRow("anisotropic, scaled") << int(U_MM_ANISOTROPIC) << QRect(QPoint(10, 10), QPoint(50, 50))
                                              << QPoint() << QSize(200, 100) << QSize(2000, 1000);
         QTest::newRow("anisotropic, y flipped, moved origin")
@@ -487,8 +490,8 @@ private slots:
             }
             w.add(selectobject_set(U_NULL_PEN, nullptr));
             w.solidBrush(kRed);
-            w.add(U_EMRRECTANGLE_set(rectl_set(pointl_set(logical.left(), logical.top()),
-                                               pointl_set(logical.right(), logical.bottom()))));
+            w.add(U_EMRRECTANGLE_set(
+                rectl_set(pointl_set(logical.left(), logical.top()), pointl_set(logical.right(), logical.bottom()))));
             w.finish();
         }
         const QImage frame = Picture::fromFile(file).render(QSize(800, 400), Qt::white);
@@ -497,7 +500,8 @@ private slots:
         QVERIFY(near(frame.pixelColor(44, 44), kRed));
         QVERIFY(near(frame.pixelColor(196, 196), kRed));
         for (QPoint outside : {QPoint(34, 120), QPoint(120, 34), QPoint(206, 120), QPoint(120, 206)})
-            QVERIFY2(frame.pixelColor(outside) == QColor(Qt::white), qPrintable(QStringLiteral("%1,%2").arg(outside.x()).arg(outside.y())));
+            QVERIFY2(frame.pixelColor(outside) == QColor(Qt::white),
+                     qPrintable(QStringLiteral("%1,%2").arg(outside.x()).arg(outside.y())));
     }
 
     void emfTextIsDrawnInItsBox()
@@ -519,8 +523,8 @@ private slots:
         const QImage frame = p.render(QSize(1000, 300), Qt::black);
         QCOMPARE(frame.pixelColor(100, 150), QColor(Qt::black));
         QCOMPARE(frame.pixelColor(900, 150), QColor(Qt::black));
-        QVERIFY(near(frame.pixelColor(200 + 90, 90), kRed));          // rectangle centre 300, 300
-        QVERIFY(near(frame.pixelColor(200 + 240, 70), kBlue));        // triangle's centroid 800, 233
+        QVERIFY(near(frame.pixelColor(200 + 90, 90), kRed));   // rectangle centre 300, 300
+        QVERIFY(near(frame.pixelColor(200 + 240, 70), kBlue)); // triangle's centroid 800, 233
     }
 
     void emfStaysSharpWhenScaledUp()
@@ -601,20 +605,48 @@ private slots:
         QTest::addColumn<QString>("source"); // "emf" or "wmf"
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("because"); // part of the reason given
-        QTest::newRow("emf cut in the middle") << "emf" << "half" << "truncated";
-        QTest::newRow("emf without its end record") << "emf" << "no-eof" << "no end record";
-        QTest::newRow("emf header only") << "emf" << "header-only" << "truncated";
-        QTest::newRow("emf record of size 0") << "emf" << "size-zero" << "record runs past";
-        QTest::newRow("emf record larger than the file") << "emf" << "size-huge" << "record runs past";
-        QTest::newRow("emf record size not aligned") << "emf" << "size-odd" << "record runs past";
-        QTest::newRow("emf header claims more bytes") << "emf" << "nbytes" << "truncated";
-        QTest::newRow("emf without a frame or bounds") << "emf" << "no-frame" << "no size";
-        QTest::newRow("wmf cut in the middle") << "wmf" << "half" << "truncated";
-        QTest::newRow("wmf without its end record") << "wmf" << "no-eof" << "no end record";
-        QTest::newRow("wmf record of size 0") << "wmf" << "size-zero" << "record runs past";
-        QTest::newRow("wmf record larger than the file") << "wmf" << "size-huge" << "record runs past";
-        QTest::newRow("wmf header claims more words") << "wmf" << "nbytes" << "truncated";
-        QTest::newRow("wmf header damaged") << "wmf" << "header" << "header is damaged";
+        QTest::newRow("emf cut in the middle") << "emf"
+                                               << "half"
+                                               << "truncated";
+        QTest::newRow("emf without its end record") << "emf"
+                                                    << "no-eof"
+                                                    << "no end record";
+        QTest::newRow("emf header only") << "emf"
+                                         << "header-only"
+                                         << "truncated";
+        QTest::newRow("emf record of size 0") << "emf"
+                                              << "size-zero"
+                                              << "record runs past";
+        QTest::newRow("emf record larger than the file") << "emf"
+                                                         << "size-huge"
+                                                         << "record runs past";
+        QTest::newRow("emf record size not aligned") << "emf"
+                                                     << "size-odd"
+                                                     << "record runs past";
+        QTest::newRow("emf header claims more bytes") << "emf"
+                                                      << "nbytes"
+                                                      << "truncated";
+        QTest::newRow("emf without a frame or bounds") << "emf"
+                                                       << "no-frame"
+                                                       << "no size";
+        QTest::newRow("wmf cut in the middle") << "wmf"
+                                               << "half"
+                                               << "truncated";
+        QTest::newRow("wmf without its end record") << "wmf"
+                                                    << "no-eof"
+                                                    << "no end record";
+        QTest::newRow("wmf record of size 0") << "wmf"
+                                              << "size-zero"
+                                              << "record runs past";
+        QTest::newRow("wmf record larger than the file") << "wmf"
+                                                         << "size-huge"
+                                                         << "record runs past";
+        QTest::newRow("wmf header claims more words") << "wmf"
+                                                      << "nbytes"
+                                                      << "truncated";
+        QTest::newRow("wmf header damaged") << "wmf"
+                                            << "header"
+                                            << "header is damaged";
     }
 
     void damagedFilesFailToLoad()
@@ -671,17 +703,27 @@ private slots:
         QTest::addColumn<uint>("value");
         QTest::addColumn<QPoint>("stillDrawn");
         QTest::addColumn<QColor>("stillColour");
-        QTest::newRow("emf polygon16 count") << "emf" << int(U_EMR_POLYGON16) << 24 << 0x40000000u << QPoint(120, 120) << kRed;
-        QTest::newRow("emf polybezierto16 count") << "emf" << int(U_EMR_POLYBEZIERTO16) << 24 << 0xFFFFFFFFu << QPoint(520, 120) << kGreen;
-        QTest::newRow("emf text length") << "emf" << int(U_EMR_EXTTEXTOUTW) << 44 << 0x7FFFFFFFu << QPoint(520, 120) << kGreen;
-        QTest::newRow("emf text string offset") << "emf" << int(U_EMR_EXTTEXTOUTW) << 48 << 0xFFFFFFF0u << QPoint(320, 93) << kBlue;
-        QTest::newRow("emf bitmap bits offset") << "emf" << int(U_EMR_STRETCHDIBITS) << 56 << 0xFFFFFFF0u << QPoint(120, 120) << kRed;
-        QTest::newRow("emf bitmap width") << "emf" << int(U_EMR_STRETCHDIBITS) << 80 + 4 << 0x7FFFFFFFu << QPoint(280, 280) << kGrey;
-        QTest::newRow("emf object index") << "emf" << int(U_EMR_SELECTOBJECT) << 8 << 0x7FFFFFF0u << QPoint(320, 93) << kBlue;
-        QTest::newRow("wmf polypolygon count") << "wmf" << int(U_WMR_POLYPOLYGON) << 6 << 0xFFFFu << QPoint(320, 120) << kGreen;
-        QTest::newRow("wmf polyline count") << "wmf" << int(U_WMR_POLYLINE) << 6 << 0xFFFFu << QPoint(520, 120) << kBlue;
+        QTest::newRow("emf polygon16 count")
+            << "emf" << int(U_EMR_POLYGON16) << 24 << 0x40000000u << QPoint(120, 120) << kRed;
+        QTest::newRow("emf polybezierto16 count")
+            << "emf" << int(U_EMR_POLYBEZIERTO16) << 24 << 0xFFFFFFFFu << QPoint(520, 120) << kGreen;
+        QTest::newRow("emf text length") << "emf" << int(U_EMR_EXTTEXTOUTW) << 44 << 0x7FFFFFFFu << QPoint(520, 120)
+                                         << kGreen;
+        QTest::newRow("emf text string offset")
+            << "emf" << int(U_EMR_EXTTEXTOUTW) << 48 << 0xFFFFFFF0u << QPoint(320, 93) << kBlue;
+        QTest::newRow("emf bitmap bits offset")
+            << "emf" << int(U_EMR_STRETCHDIBITS) << 56 << 0xFFFFFFF0u << QPoint(120, 120) << kRed;
+        QTest::newRow("emf bitmap width")
+            << "emf" << int(U_EMR_STRETCHDIBITS) << 80 + 4 << 0x7FFFFFFFu << QPoint(280, 280) << kGrey;
+        QTest::newRow("emf object index")
+            << "emf" << int(U_EMR_SELECTOBJECT) << 8 << 0x7FFFFFF0u << QPoint(320, 93) << kBlue;
+        QTest::newRow("wmf polypolygon count")
+            << "wmf" << int(U_WMR_POLYPOLYGON) << 6 << 0xFFFFu << QPoint(320, 120) << kGreen;
+        QTest::newRow("wmf polyline count")
+            << "wmf" << int(U_WMR_POLYLINE) << 6 << 0xFFFFu << QPoint(520, 120) << kBlue;
         QTest::newRow("wmf text length") << "wmf" << int(U_WMR_TEXTOUT) << 6 << 0xFFFFu << QPoint(520, 120) << kBlue;
-        QTest::newRow("wmf bitmap height") << "wmf" << int(U_WMR_STRETCHDIB) << 28 + 8 << 0x7FFFFFFFu << QPoint(320, 120) << kGreen;
+        QTest::newRow("wmf bitmap height")
+            << "wmf" << int(U_WMR_STRETCHDIB) << 28 + 8 << 0x7FFFFFFFu << QPoint(320, 120) << kGreen;
     }
 
     void hostileCountsInsideARecordAreSkipped()
@@ -700,7 +742,8 @@ private slots:
             put32(b, at + fieldOffset, value);
         else
             put16(b, at + fieldOffset, uint16_t(value));
-        const QString file = path(QStringLiteral("hostile-%1.%2").arg(QTest::currentDataTag()).replace(' ', '-').arg(source));
+        const QString file =
+            path(QStringLiteral("hostile-%1.%2").arg(QTest::currentDataTag()).replace(' ', '-').arg(source));
         writeAll(file, b);
         const Picture p = Picture::fromFile(file);
         const QImage frame = p.render(QSize(800, 400), Qt::white);

@@ -27,8 +27,8 @@ const char kSvgSquare[] = "<svg xmlns='http://www.w3.org/2000/svg' width='10' he
 
 bool near(QColor a, QColor b, int tolerance)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace
@@ -181,10 +181,7 @@ private slots:
         }
     }
 
-    void emptyFileNameThrows()
-    {
-        QVERIFY_THROWS_EXCEPTION(PictureError, Picture::fromFile(QString()));
-    }
+    void emptyFileNameThrows() { QVERIFY_THROWS_EXCEPTION(PictureError, Picture::fromFile(QString())); }
 
     // --- Background colour rule -----------------------------------------------------
 

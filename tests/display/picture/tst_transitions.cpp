@@ -71,8 +71,8 @@ bool revealsInPlace(const TransitionStyle &s)
     if (s.family == TransitionFamily::Slide || s.family == TransitionFamily::Zoom)
         return false;
     if (const auto *p = std::get_if<StripParams>(&s.params))
-        return p->cell != C::SlideH && p->cell != C::SlideV && p->cell != C::DoorsOpenH && p->cell != C::DoorsOpenV
-            && p->cell != C::DoorsCloseH && p->cell != C::DoorsCloseV;
+        return p->cell != C::SlideH && p->cell != C::SlideV && p->cell != C::DoorsOpenH && p->cell != C::DoorsOpenV &&
+               p->cell != C::DoorsCloseH && p->cell != C::DoorsCloseV;
     return true;
 }
 
@@ -182,10 +182,7 @@ private slots:
         QCOMPARE(easingFromName(easingName(easing)), std::optional<Easing>(easing));
     }
 
-    void unknownEasingNameIsNothing()
-    {
-        QCOMPARE(easingFromName(u"bounce"), std::nullopt);
-    }
+    void unknownEasingNameIsNothing() { QCOMPARE(easingFromName(u"bounce"), std::nullopt); }
 
     // --- Every style ----------------------------------------------------------
 
@@ -242,8 +239,9 @@ private slots:
                 key.append(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes());
             }
             const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
-            QVERIFY2(!seen.contains(digest),
-                     qPrintable(QStringLiteral("%1 looks like %2").arg(s.name, transitionStyle(seen.value(digest)).name)));
+            QVERIFY2(
+                !seen.contains(digest),
+                qPrintable(QStringLiteral("%1 looks like %2").arg(s.name, transitionStyle(seen.value(digest)).name)));
             seen.insert(digest, s.number);
         }
     }
@@ -255,7 +253,8 @@ private slots:
         const QImage img = frame(kRevealFromLeft, 0.5);
         for (int y = 0; y < kSize.height(); ++y)
             for (int x = 0; x < kSize.width(); ++x)
-                QVERIFY2(x < 32 ? isNewAt(img, x, y) : isOldAt(img, x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(x < 32 ? isNewAt(img, x, y) : isOldAt(img, x, y),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     }
 
     void revealsMoveFromTheirSide_data()
@@ -373,13 +372,15 @@ private slots:
                     for (int y = y0; y < y0 + cellPx; ++y)
                         for (int x = x0; x < x0 + cellPx; ++x)
                             if (img.pixel(x, y) != (isNew ? to : from).pixel(x, y))
-                                QFAIL(qPrintable(QStringLiteral("cell at %1,%2 is mixed at %3").arg(x0).arg(y0).arg(progress)));
+                                QFAIL(qPrintable(
+                                    QStringLiteral("cell at %1,%2 is mixed at %3").arg(x0).arg(y0).arg(progress)));
                     newCells += isNew;
                     ++cells;
                 }
             }
             const double share = double(newCells) / cells;
-            QVERIFY2(std::abs(share - progress) <= 0.05, qPrintable(QStringLiteral("%1 at %2").arg(share).arg(progress)));
+            QVERIFY2(std::abs(share - progress) <= 0.05,
+                     qPrintable(QStringLiteral("%1 at %2").arg(share).arg(progress)));
             QVERIFY(share >= previous);
             previous = share;
         }
@@ -410,7 +411,8 @@ private slots:
 
     void dissolvePicksWholePixelsAboutHalfWay()
     {
-        const QImage img = frame(styleNumber("Dissolve"), 0.5, oldPicture(QSize(200, 100)), newPicture(QSize(200, 100)));
+        const QImage img =
+            frame(styleNumber("Dissolve"), 0.5, oldPicture(QSize(200, 100)), newPicture(QSize(200, 100)));
         const QImage from = oldPicture(QSize(200, 100)), to = newPicture(QSize(200, 100));
         int fromCount = 0, toCount = 0;
         for (int y = 0; y < 100; ++y)

@@ -327,9 +327,10 @@ BonusTable developmentBonus(const QString &level)
 class Builder
 {
 public:
-    explicit Builder(quint32 seed)
+    Builder(quint32 seed, int largeGymnasts)
         : m_seed(seed)
         , m_rng({seed, 0xC0FFEEu})
+        , m_largeGymnasts(largeGymnasts)
     {}
 
     void build();
@@ -354,7 +355,8 @@ private:
 
     quint32 m_seed;
     Rng m_rng;
-    std::map<QString, std::vector<QVariantMap>> m_rows;
+    int m_largeGymnasts = 0;
+    TableRows m_rows;
     std::map<QString, int> m_gymIds;                                // by code
     std::map<int, std::set<int>> m_meetGyms;                        // meet -> gyms entered
     std::map<std::tuple<int, int, int>, std::vector<int>> m_panels; // (meet, group, apparatus) -> judges
@@ -767,6 +769,21 @@ void Builder::build()
     summary.sessions = int(kSessions.size());
     summary.judges = m_nextJudge - 1;
     summary.gyms = int(m_gymIds.size());
+
+    // The results meets come after everything above, so the demo's meets keep
+    // their rows, numbers and random draws.
+    auto count = [&](const AddedCounts &a) {
+        summary.meets += a.meets;
+        summary.eventGroups += a.eventGroups;
+        summary.sessions += a.sessions;
+        summary.gymnasts += a.gymnasts;
+        summary.judges += a.judges;
+        summary.gyms += a.gyms;
+        summary.postedScores += a.postedScores;
+    };
+    count(addResultsMeets(m_rows, m_seed));
+    if (m_largeGymnasts > 0)
+        count(addLargeMeets(m_rows, m_seed, m_largeGymnasts));
 }
 
 void Builder::write(Connection &c)
@@ -802,9 +819,11 @@ void Builder::write(Connection &c)
 
 } // namespace
 
-CreateSummary fillMeetDatabase(Connection &connection, quint32 seed)
+CreateSummary fillMeetDatabase(Connection &connection, quint32 seed, int largeGymnasts)
 {
-    Builder builder(seed);
+    if (largeGymnasts < 0 || largeGymnasts > kMaxLargeGymnasts)
+        throw std::invalid_argument("the large meet takes 0 to 30000 competitors");
+    Builder builder(seed, largeGymnasts);
     builder.build();
     // Dropping tables that are not there yet is no news.
     if (connection.engine() == sv::db::Engine::Postgres)
@@ -821,14 +840,14 @@ CreateSummary fillMeetDatabase(Connection &connection, quint32 seed)
     return builder.summary;
 }
 
-CreateSummary createMeetDatabase(const sv::db::Address &address, quint32 seed)
+CreateSummary createMeetDatabase(const sv::db::Address &address, quint32 seed, int largeGymnasts)
 {
     sv::db::OpenOptions options;
     options.createIfMissing = true;
     if (address.engine == sv::db::Engine::Postgres)
         sv::db::ensurePostgresDatabase(address, options);
     auto connection = Connection::open(address, options);
-    return fillMeetDatabase(*connection, seed);
+    return fillMeetDatabase(*connection, seed, largeGymnasts);
 }
 
 std::unique_ptr<Connection> openMeetDatabase(const sv::db::Address &address)

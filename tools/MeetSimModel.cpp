@@ -202,6 +202,23 @@ Attempt finishAttempt(const ScoringRules &rules, Attempt a, int apparatus)
     return a;
 }
 
+namespace {
+
+ApparatusScore scoreWith(const ScoringRules &rules, Rng &rng, double quality, int apparatus)
+{
+    auto finish = [&](Attempt a) { return finishAttempt(rules, std::move(a), apparatus); };
+    ApparatusScore s;
+    s.first = finish(makeAttempt(rules, rng, quality, apparatus));
+    if (rules.twoAttempts(apparatus)) {
+        s.second = finish(makeAttempt(rules, rng, quality, apparatus));
+        s.secondCounts = s.second->total > s.first.total;
+    }
+    s.final = s.counted().total;
+    return s;
+}
+
+} // namespace
+
 ApparatusScore scoreApparatus(const ScoringRules &rules, quint32 seed, int meetId, int num, const QString &level,
                               int apparatus)
 {
@@ -211,16 +228,14 @@ ApparatusScore scoreApparatus(const ScoringRules &rules, quint32 seed, int meetI
     const double quality = clampTo(0.55 * skill + 0.45 * levelTier(level) + affinity.normal(0, 0.08), 0.0, 1.0);
 
     Rng rng({seed, quint32(meetId), quint32(num), quint32(apparatus), 1u});
-    auto finish = [&](Attempt a) { return finishAttempt(rules, std::move(a), apparatus); };
+    return scoreWith(rules, rng, quality, apparatus);
+}
 
-    ApparatusScore s;
-    s.first = finish(makeAttempt(rules, rng, quality, apparatus));
-    if (rules.twoAttempts(apparatus)) {
-        s.second = finish(makeAttempt(rules, rng, quality, apparatus));
-        s.secondCounts = s.second->total > s.first.total;
-    }
-    s.final = s.counted().total;
-    return s;
+ApparatusScore scoreApparatusFrom(const ScoringRules &rules, Rng &rng, double skill, const QString &level,
+                                  int apparatus)
+{
+    const double quality = clampTo(0.55 * skill + 0.45 * levelTier(level) + rng.normal(0, 0.08), 0.0, 1.0);
+    return scoreWith(rules, rng, quality, apparatus);
 }
 
 QVariant f32(std::optional<double> v)

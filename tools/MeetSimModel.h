@@ -110,6 +110,12 @@ double levelTier(const QString &level);
 ApparatusScore scoreApparatus(const ScoringRules &rules, quint32 seed, int meetId, int num, const QString &level,
                               int apparatus);
 
+// The same drawn from a running source, with the competitor's skill (0..1)
+// given: for large meets, where seeding a source for every score would take
+// most of the time.
+ApparatusScore scoreApparatusFrom(const ScoringRules &rules, Rng &rng, double skill, const QString &level,
+                                  int apparatus);
+
 // The attempt's score from its panel total: neutral deduction, stick and the
 // bonuses the level uses; never below zero.
 Attempt finishAttempt(const ScoringRules &rules, Attempt attempt, int apparatus);

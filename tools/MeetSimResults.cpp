@@ -722,6 +722,12 @@ void ResultsBuilder::buildLarge(int gymnasts)
     for (int i = 1; i <= clubCount; ++i)
         clubs.push_back(gym(QStringLiteral("Metro Club %1 Gymnastics").arg(i, 2, 10, QLatin1Char('0')),
                             QStringLiteral("Metro %1").arg(i, 2, 10, QLatin1Char('0'))));
+    // One random source for the whole build; each competitor keeps a skill
+    // from day to day.
+    Rng rng({m_seed, quint32(gymnasts), 0x3E7u});
+    std::vector<double> skill;
+    for (int i = 0; i < gymnasts; ++i)
+        skill.push_back(rng.uniform());
     for (int k = 0; k < kLargeDays; ++k) {
         const int meetId = kLargeFirstMeetId + k;
         meet({meetId, QStringLiteral("Metro Championships Day %1").arg(k + 1), "Portland",
@@ -747,7 +753,11 @@ void ResultsBuilder::buildLarge(int gymnasts)
             p.team1 = QStringLiteral("M%1").arg(club + 1, 2, 10, QLatin1Char('0'));
             p.team2 = num % 2 ? "A" : "B";
             p.birthday = QDate(2008 + i % 8, i % 12 + 1, i % 28 + 1);
-            add("Gymnasts", gymnast(meetId, p, randomScores(meetId, p)));
+            const ScoringRules r = rules(meetId, p.level);
+            std::array<std::optional<ApparatusScore>, 7> scores{};
+            for (int n = 1; n <= kWomenEvents; ++n)
+                scores[size_t(n)] = scoreApparatusFrom(r, rng, skill[size_t(i)], p.level, n);
+            add("Gymnasts", gymnast(meetId, p, scores));
         }
     }
 }

@@ -176,8 +176,8 @@ Attempt finishAttempt(const ScoringRules &rules, Attempt a, int apparatus)
     const BonusTable &b = rules.bonus;
     const size_t n = size_t(apparatus);
     if (rules.scoreMethod == 1 && rules.meetDBonus && rules.levelDBonus && b.hasD)
-        dbonus = sv::scoring::DifficultyBonus(b.max[n], b.min[n], sv::round3(stored(a.start)), b.curve[n],
-                                              b.factor[n], b.base[n]);
+        dbonus = sv::scoring::DifficultyBonus(b.max[n], b.min[n], sv::round3(stored(a.start)), b.curve[n], b.factor[n],
+                                              b.base[n]);
     if (rules.scoreMethod == 1 && rules.meetJNBonus && rules.levelJNBonus && b.hasJN) {
         const double e = a.bscore.value_or(0);
         const double s = sv::round3(stored(a.start)) + sv::round3(stored(a.stick.value_or(0)));

@@ -25,6 +25,8 @@
 //     score (E7Start 0, attempt 0); #1010 and #1011 level 10 (TAMethod "A":
 //     both vaults shown, the final is their average, the AA counts the first,
 //     so E7AAFinal differs from E1Final for #1010: 14.0 against 13.7).
+//   - other equal scores occur as well (VT 13.6: #1002 and the foreign #1012
+//     with equal parts); the cases above are the designed ones.
 //   - #1014 has no BB score (E3S1 null); #1015 scored 0 on UB (D 0);
 //     #1016 is scratched; #1012 and #1013 are foreign (USCitizen false).
 //   - age groups: level 9 by ages in AgeGrp (Junior 10-13, Senior 14-99,
@@ -34,7 +36,7 @@
 //     (no AgeDate row: the "Record Not Found" case).
 //
 // Meet 6 "Club Team Cup", event group 7 "Club Teams", ScoreMethod 0 (judges'
-// scores), 2 judges, session "C1", rotation 8 (five squads, four apparatus:
+// scores), 2 judges, session "C1" (#601-620), the rotation (five squads, four apparatus:
 // each squad has one bye, "0"); squad E's two competitors are all scratched.
 //   - gyms FOX (TeamND -0.3), STB (0), WCA (-0.2) and JHG (no Attend row).
 //   - AA 37.6: #607 and #608 (same scores on other apparatus, unbroken),
@@ -46,7 +48,8 @@
 //     gyms, Team3 "X" for every third competitor, else empty.
 //
 // Meet 7 "NCAA Tri-Meet" (NCAAMode), event group 8 "NCAA Tri", ScoreMethod 2,
-// 4 judges, session "1": three colleges of eight; the first two of each are
+// 4 judges, session "1": three colleges of eight (#801-808 LVS, #811-818
+// SRC, #821-828 IWU, the last of each foreign); the first two of each are
 // all-arounders (AAFlag); on each apparatus four more count (E{n}Flag), one
 // competes as an exhibition (E{n}Order set, no flag) and one sits out. The
 // LVS exhibition on FX scores 10.0, the best FX score of the meet.
@@ -55,7 +58,7 @@
 // "SO Games", ScoreMethod 0, 2 judges: level "GLD" in session "1" and level
 // "G'B" in session "S'2" (quotes in values); every competitor has a division
 // per apparatus (E{n}Status) and for the AA (E7Status): "Div 1", "Div 2" or
-// "Div 'B'".
+// "Div 'B'". Competitors #1101-1112.
 //
 // Meets 9 to 12 "Autumn Series Round 1" to "4", event group 6, ScoreMethod 1,
 // competitors #1 to #12 in each (same names and gyms): #1 and #2 have the same
@@ -84,12 +87,11 @@ constexpr int kWomenEvents = 4;
 
 const QStringList kEventNames = {"Vault", "Bars", "Beam", "Floor"};
 const QStringList kEventShorts = {"VT", "UB", "BB", "FX"};
-const std::vector<Apparatus> kEventIcons = {Apparatus::Vault, Apparatus::UnevenBars, Apparatus::Beam,
-                                            Apparatus::Floor};
+const std::vector<Apparatus> kEventIcons = {Apparatus::Vault, Apparatus::UnevenBars, Apparatus::Beam, Apparatus::Floor};
 
-const QStringList kFirst = {"Adela", "Bianca", "Cora",  "Dagny", "Elin",  "Fenna", "Gia",    "Hedda",
-                            "Isla",  "Jovana", "Kalli", "Linnea", "Marit", "Nell",  "Oona",   "Pia",
-                            "Quinn", "Rosa",   "Signe", "Tilde", "Ulla",  "Vida",  "Willa",  "Ylva"};
+const QStringList kFirst = {"Adela", "Bianca", "Cora",  "Dagny",  "Elin",  "Fenna", "Gia",   "Hedda",
+                            "Isla",  "Jovana", "Kalli", "Linnea", "Marit", "Nell",  "Oona",  "Pia",
+                            "Quinn", "Rosa",   "Signe", "Tilde",  "Ulla",  "Vida",  "Willa", "Ylva"};
 const QStringList kLastNames = {"Abbotsford", "Birchall", "Coldwater", "Dunleavy", "Eastwick", "Fairbourne",
                                 "Glenmore",   "Holloway", "Inchcape",  "Jarvin",   "Kingsley", "Lowther",
                                 "Marchetti",  "Newbold",  "Ormsby",    "Prescott", "Quenby",   "Redfern",
@@ -193,8 +195,9 @@ public:
 
     void eventGroup(int id, const QString &name, const QString &levelName, int twoScore)
     {
-        QVariantMap row = {{"EventID", id},           {"Group", name},        {"Level_Name", levelName},
-                           {"NumEvents", kWomenEvents}, {"TwoScore", twoScore}, {"HighScoreLimit", QVariant()}};
+        QVariantMap row = {{"EventID", id},           {"Group", name},
+                           {"Level_Name", levelName}, {"NumEvents", kWomenEvents},
+                           {"TwoScore", twoScore},    {"HighScoreLimit", QVariant()}};
         for (int n = 1; n <= kWomenEvents; ++n) {
             row.insert(QStringLiteral("Event%1").arg(n), kEventNames[n - 1]);
             row.insert(QStringLiteral("Ev%1Short").arg(n), kEventShorts[n - 1]);
@@ -258,8 +261,11 @@ public:
     void session(int meetId, const QString &code, const QString &desc, int rotationId)
     {
         const MeetSpec &m = m_meets.at(meetId);
-        add("Sessions",
-            {{"MeetID", meetId}, {"Session", code}, {"Desc", desc}, {"EventID", m.eventId}, {"RotationID", rotationId}});
+        add("Sessions", {{"MeetID", meetId},
+                         {"Session", code},
+                         {"Desc", desc},
+                         {"EventID", m.eventId},
+                         {"RotationID", rotationId}});
         ++counts.sessions;
         for (int n = 1; n <= kWomenEvents; ++n) {
             std::vector<int> &panel = m_panels[{meetId, n}];
@@ -328,11 +334,11 @@ public:
                         const std::array<int, 7> &eventOrder = {})
     {
         const MeetSpec &m = m_meets.at(meetId);
-        QVariantMap v = {{"MeetID", meetId},          {"Num", p.num},         {"First_Name", p.first},
-                         {"Last_Name", p.last},       {"Level", p.level},     {"Session", p.session},
-                         {"Gym", p.gym},              {"Scratched", p.scratched}, {"Events", m.eventId},
-                         {"USCitizen", p.citizen},    {"Squad", p.squad},     {"Order", p.order},
-                         {"Country", p.country},      {"AAFlag", false}};
+        QVariantMap v = {
+            {"MeetID", meetId},     {"Num", p.num},           {"First_Name", p.first}, {"Last_Name", p.last},
+            {"Level", p.level},     {"Session", p.session},   {"Gym", p.gym},          {"Scratched", p.scratched},
+            {"Events", m.eventId},  {"USCitizen", p.citizen}, {"Squad", p.squad},      {"Order", p.order},
+            {"Country", p.country}, {"AAFlag", false}};
         if (p.birthday.isValid())
             v.insert("Birthday", p.birthday);
         if (!p.team1.isEmpty())
@@ -458,11 +464,14 @@ void ResultsBuilder::buildTieMeet()
         {1005, "9", QDate(2014, 1, 20), "USA", hand({de(5.0, 8.9), de(5.1, 8.9), de(4.7, 8.5), de(4.5, 8.4)})},
         {1006, "9", QDate(2010, 11, 5), "USA", hand({de(4.4, 8.6), de(5.0, 9.0), x, de(4.2, 8.8)})},
         {1007, "9", QDate(2012, 2, 29), "USA", hand({de(4.4, 8.6), de(5.5, 8.5), x, de(4.2, 8.8)})},
-        {1008, "9", QDate(2011, 8, 8), "USA", hand({de(5.0, 8.0), de(4.5, 8.5), de(4.5, 8.5), de(4.5, 8.5)}, de(5.4, 8.6))},
+        {1008, "9", QDate(2011, 8, 8), "USA",
+         hand({de(5.0, 8.0), de(4.5, 8.5), de(4.5, 8.5), de(4.5, 8.5)}, de(5.4, 8.6))},
         {1009, "9", QDate(2013, 4, 4), "USA",
          hand({de(5.2, 8.6), de(4.4, 8.6), de(4.4, 8.4), de(4.4, 8.8, -0.1)}, de(0.0, 8.0))},
-        {1010, "10", QDate(2009, 5, 17), "USA", hand({de(5.4, 8.6), de(4.6, 8.45), de(4.8, 8.45), de(4.7, 8.45)}, de(5.0, 8.4))},
-        {1011, "10", QDate(2011, 12, 31), "USA", hand({de(5.0, 8.7), de(4.7, 8.45), de(4.7, 8.45), de(4.7, 8.5)}, de(5.0, 8.7))},
+        {1010, "10", QDate(2009, 5, 17), "USA",
+         hand({de(5.4, 8.6), de(4.6, 8.45), de(4.8, 8.45), de(4.7, 8.45)}, de(5.0, 8.4))},
+        {1011, "10", QDate(2011, 12, 31), "USA",
+         hand({de(5.0, 8.7), de(4.7, 8.45), de(4.7, 8.45), de(4.7, 8.5)}, de(5.0, 8.7))},
         {1012, "9", QDate(2012, 10, 10), "CAN", hand({de(4.8, 8.8), de(5.6, 9.0), de(4.9, 8.5), de(4.9, 8.6)})},
         {1013, "9", QDate(2013, 6, 1), "JPN", hand({de(4.5, 8.5), de(4.5, 8.5), de(4.8, 8.5), de(4.5, 8.6)})},
         {1014, "9", QDate(2014, 7, 7), "USA", hand({de(4.0, 8.5), de(4.0, 8.5), std::nullopt, de(4.0, 8.5)})},

@@ -704,8 +704,8 @@ void TestMeetSim::resultsSituations_data()
     row("a scratched competitor", "select count(*) from Gymnasts where MeetID = " + tie + " and Scratched = TRUE", 1);
     row("no BB score",
         "select count(*) from Gymnasts where MeetID = " + tie + " and Scratched = FALSE and E3S1 is null", 1);
-    row("UB scored 0",
-        "select count(*) from Gymnasts where MeetID = " + tie + " and E2S1 is not null and E2Final = 0", 1);
+    row("UB scored 0", "select count(*) from Gymnasts where MeetID = " + tie + " and E2S1 is not null and E2Final = 0",
+        1);
 
     row("second vaults", "select count(*) from Gymnasts where MeetID = " + tie + " and E7S1 is not null", 4);
     row("the vault is the two-score event", "select TwoScore from Events where EventID = 6", 1);
@@ -778,10 +778,10 @@ void TestMeetSim::resultsSituations_data()
                            "g3.Num = g1.Num and g4.Num = g1.Num and g2.Last_Name = g1.Last_Name and "
                            "g4.Last_Name = g1.Last_Name and g4.Gym = g1.Gym";
     const int s1 = kSeriesFirstMeetId;
-    row("the same competitors in four meets",
-        "select count(*) " + series.arg(s1).arg(s1 + 1).arg(s1 + 2).arg(s1 + 3), 11);
-    row("the same competitors in three meets",
-        "select count(*) " + series.arg(s1).arg(s1 + 1).arg(s1 + 2).arg(s1 + 2), 12);
+    row("the same competitors in four meets", "select count(*) " + series.arg(s1).arg(s1 + 1).arg(s1 + 2).arg(s1 + 3),
+        11);
+    row("the same competitors in three meets", "select count(*) " + series.arg(s1).arg(s1 + 1).arg(s1 + 2).arg(s1 + 2),
+        12);
     row("scratched in the first round",
         "select count(*) from Gymnasts where MeetID = " + QString::number(s1) + " and Scratched = TRUE and Num = 11",
         1);

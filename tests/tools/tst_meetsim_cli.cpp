@@ -120,8 +120,7 @@ void TestMeetSimCli::createWithALargeMeet()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.size(), 1);
     // The report counts the large meets with the others.
-    QVERIFY2(r.out.first().contains(
-                 QStringLiteral(" %1 gymnasts,").arg(count(file, "select count(*) from Gymnasts"))),
+    QVERIFY2(r.out.first().contains(QStringLiteral(" %1 gymnasts,").arg(count(file, "select count(*) from Gymnasts"))),
              qPrintable(r.out.first()));
     QCOMPARE(count(file, "select count(*) from Gymnasts where MeetID between 21 and 24"), 4 * 60);
     QCOMPARE(count(file, "select count(distinct Num) from Gymnasts where MeetID between 21 and 24"), 60);

@@ -47,14 +47,30 @@ struct CreateSummary
     int postedScores = 0; // apparatus scores already in the Gymnasts rows
 };
 
+// Meets 1 to 4 are the demo's (international, club, college, development).
+// The others are small meets where each results rule has a case; the comment
+// at the top of MeetSimResults.cpp lists which competitors show what.
+inline constexpr int kTieMeetId = 5;         // ties and tie-breaks, ScoreMethod 1, two vaults, ages, foreign athletes
+inline constexpr int kClubMeetId = 6;        // teams (Team1..3, TeamND), ties without ScoreMethod, byes
+inline constexpr int kNcaaMeetId = 7;        // NCAA flags and exhibitions
+inline constexpr int kSoMeetId = 8;          // SanctionOrg "SO": divisions in E{n}Status and E7Status
+inline constexpr int kSeriesFirstMeetId = 9; // 9..12: the same competitor numbers, for combined results
+inline constexpr int kSeriesRounds = 4;
+// With a large meet: kLargeDays meets of the same competitors, from this MeetID on.
+inline constexpr int kLargeFirstMeetId = 21;
+inline constexpr int kLargeDays = 4;
+inline constexpr int kMaxLargeGymnasts = 30000; // competitor numbers are 16-bit
+
 // Drops and recreates every table on the open connection and fills it with
-// four meets. The same seed always gives the same rows. The score queue is
-// left empty, so a feed starts with nothing waiting.
-CreateSummary fillMeetDatabase(sv::db::Connection &connection, quint32 seed = 1);
+// the meets above. The same seed always gives the same rows. The score queue
+// is left empty, so a feed starts with nothing waiting. largeGymnasts > 0
+// adds the large meets with that many competitors each, in the same
+// transaction.
+CreateSummary fillMeetDatabase(sv::db::Connection &connection, quint32 seed = 1, int largeGymnasts = 0);
 
 // The same at an address: a PostgreSQL database is created on the server when
 // missing, an SQLite file when it does not exist.
-CreateSummary createMeetDatabase(const sv::db::Address &address, quint32 seed = 1);
+CreateSummary createMeetDatabase(const sv::db::Address &address, quint32 seed = 1, int largeGymnasts = 0);
 
 // Opens an existing meet database (never creates a file).
 std::unique_ptr<sv::db::Connection> openMeetDatabase(const sv::db::Address &address);

@@ -7,7 +7,9 @@
 #include "db/Schema.h"
 
 #include <QDate>
+#include <QSet>
 
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -327,9 +329,10 @@ BonusTable developmentBonus(const QString &level)
 class Builder
 {
 public:
-    explicit Builder(quint32 seed)
+    Builder(quint32 seed, int largeGymnasts)
         : m_seed(seed)
         , m_rng({seed, 0xC0FFEEu})
+        , m_largeGymnasts(largeGymnasts)
     {}
 
     void build();
@@ -354,7 +357,8 @@ private:
 
     quint32 m_seed;
     Rng m_rng;
-    std::map<QString, std::vector<QVariantMap>> m_rows;
+    int m_largeGymnasts = 0;
+    TableRows m_rows;
     std::map<QString, int> m_gymIds;                                // by code
     std::map<int, std::set<int>> m_meetGyms;                        // meet -> gyms entered
     std::map<std::tuple<int, int, int>, std::vector<int>> m_panels; // (meet, group, apparatus) -> judges
@@ -767,6 +771,86 @@ void Builder::build()
     summary.sessions = int(kSessions.size());
     summary.judges = m_nextJudge - 1;
     summary.gyms = int(m_gymIds.size());
+
+    // The results meets come after everything above, so the demo's meets keep
+    // their rows, numbers and random draws.
+    auto count = [&](const AddedCounts &a) {
+        summary.meets += a.meets;
+        summary.eventGroups += a.eventGroups;
+        summary.sessions += a.sessions;
+        summary.gymnasts += a.gymnasts;
+        summary.judges += a.judges;
+        summary.gyms += a.gyms;
+        summary.postedScores += a.postedScores;
+    };
+    count(addResultsMeets(m_rows, m_seed));
+    if (m_largeGymnasts > 0)
+        count(addLargeMeets(m_rows, m_seed, m_largeGymnasts));
+}
+
+// A value as an SQL literal holding what a bound value would store on the
+// server; nullopt for a type written only through binding (pictures, times).
+std::optional<QString> serverLiteral(sv::db::ColumnType type, const QVariant &v)
+{
+    using T = sv::db::ColumnType;
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("NULL");
+    switch (type) {
+    case T::Int32:
+    case T::Int16:
+    case T::Int8:
+    case T::UInt32:
+    case T::AutoInc:
+        return QString::number(v.toLongLong());
+    case T::Float32: {
+        // The shortest text of the 4-byte value, which reads back as that value.
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, double(float(v.toDouble())));
+        return QString::fromLatin1(buf, int(r.ptr - buf));
+    }
+    case T::Bool:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case T::Date:
+        return QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\'');
+    case T::Text: {
+        QString text = v.toString();
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// On a server every statement is a round trip: rows go in a few hundred to a
+// statement, written as literals. False when a value cannot be written so.
+bool writeServerBatches(Connection &c, const sv::db::Table &t, const QStringList &columns,
+                        const std::vector<QVariantMap> &rows)
+{
+    constexpr int kRowsPerStatement = 200;
+    std::vector<sv::db::ColumnType> types;
+    QStringList quoted;
+    for (const QString &name : columns) {
+        types.push_back(t.column(name)->type);
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+        if (!serverLiteral(types.back(), QVariant(1)))
+            return false;
+    }
+    const QString head = QStringLiteral("insert into %1 (%2) values\n").arg(t.name, quoted.join(QLatin1String(", ")));
+    for (size_t from = 0; from < rows.size(); from += kRowsPerStatement) {
+        QString sql = head;
+        const size_t to = std::min(rows.size(), from + kRowsPerStatement);
+        for (size_t i = from; i < to; ++i) {
+            sql += i == from ? QLatin1String("(") : QLatin1String(",\n(");
+            for (qsizetype k = 0; k < columns.size(); ++k) {
+                if (k > 0)
+                    sql += QLatin1Char(',');
+                sql += *serverLiteral(types[size_t(k)], rows[i].value(columns[k]));
+            }
+            sql += QLatin1Char(')');
+        }
+        c.exec(sql);
+    }
+    return true;
 }
 
 void Builder::write(Connection &c)
@@ -775,13 +859,16 @@ void Builder::write(Connection &c)
         const auto it = m_rows.find(t.name);
         if (it == m_rows.end())
             continue;
+        QSet<QString> present;
+        for (const QVariantMap &row : it->second)
+            for (auto k = row.keyBegin(); k != row.keyEnd(); ++k)
+                present.insert(*k);
         QStringList columns;
         for (const sv::db::Column &col : t.columns)
-            for (const QVariantMap &row : it->second)
-                if (row.contains(col.name)) {
-                    columns << col.name;
-                    break;
-                }
+            if (present.contains(col.name))
+                columns << col.name;
+        if (c.engine() == sv::db::Engine::Postgres && writeServerBatches(c, t, columns, it->second))
+            continue;
         sv::db::RowInserter insert(c, t.name, columns);
         for (const QVariantMap &row : it->second) {
             QVariantList values;
@@ -802,9 +889,11 @@ void Builder::write(Connection &c)
 
 } // namespace
 
-CreateSummary fillMeetDatabase(Connection &connection, quint32 seed)
+CreateSummary fillMeetDatabase(Connection &connection, quint32 seed, int largeGymnasts)
 {
-    Builder builder(seed);
+    if (largeGymnasts < 0 || largeGymnasts > kMaxLargeGymnasts)
+        throw std::invalid_argument("the large meet takes 0 to 30000 competitors");
+    Builder builder(seed, largeGymnasts);
     builder.build();
     // Dropping tables that are not there yet is no news.
     if (connection.engine() == sv::db::Engine::Postgres)
@@ -821,14 +910,14 @@ CreateSummary fillMeetDatabase(Connection &connection, quint32 seed)
     return builder.summary;
 }
 
-CreateSummary createMeetDatabase(const sv::db::Address &address, quint32 seed)
+CreateSummary createMeetDatabase(const sv::db::Address &address, quint32 seed, int largeGymnasts)
 {
     sv::db::OpenOptions options;
     options.createIfMissing = true;
     if (address.engine == sv::db::Engine::Postgres)
         sv::db::ensurePostgresDatabase(address, options);
     auto connection = Connection::open(address, options);
-    return fillMeetDatabase(*connection, seed);
+    return fillMeetDatabase(*connection, seed, largeGymnasts);
 }
 
 std::unique_ptr<Connection> openMeetDatabase(const sv::db::Address &address)

@@ -168,6 +168,57 @@ double attemptTotal(const ScoringRules &rules, Attempt &a)
     return total;
 }
 
+Attempt finishAttempt(const ScoringRules &rules, Attempt a, int apparatus)
+{
+    double total = attemptTotal(rules, a);
+    const bool bonuses = rules.scoreMethod == 1 && (rules.meetDBonus || rules.meetJNBonus);
+    double dbonus = 0, ebonus = 0;
+    const BonusTable &b = rules.bonus;
+    const size_t n = size_t(apparatus);
+    if (rules.scoreMethod == 1 && rules.meetDBonus && rules.levelDBonus && b.hasD)
+        dbonus = sv::scoring::DifficultyBonus(b.max[n], b.min[n], sv::round3(stored(a.start)), b.curve[n], b.factor[n],
+                                              b.base[n]);
+    if (rules.scoreMethod == 1 && rules.meetJNBonus && rules.levelJNBonus && b.hasJN) {
+        const double e = a.bscore.value_or(0);
+        const double s = sv::round3(stored(a.start)) + sv::round3(stored(a.stick.value_or(0)));
+        for (int m = 4; m >= 1; --m)
+            if (s >= b.r[n][size_t(m)]) {
+                dbonus = b.d[n][size_t(m)];
+                break;
+            }
+        for (int m = 4; m >= 1; --m)
+            if (e >= b.er[size_t(m)]) {
+                ebonus = b.e[size_t(m)];
+                break;
+            }
+    }
+    total = sv::round3(a.stick.value_or(0) + (total + a.adjust));
+    total = sv::round3(total + dbonus + ebonus);
+    a.total = std::max(0.0, total);
+    if (bonuses) {
+        a.dbonus = dbonus;
+        a.ebonus = ebonus;
+    }
+    return a;
+}
+
+namespace {
+
+ApparatusScore scoreWith(const ScoringRules &rules, Rng &rng, double quality, int apparatus)
+{
+    auto finish = [&](Attempt a) { return finishAttempt(rules, std::move(a), apparatus); };
+    ApparatusScore s;
+    s.first = finish(makeAttempt(rules, rng, quality, apparatus));
+    if (rules.twoAttempts(apparatus)) {
+        s.second = finish(makeAttempt(rules, rng, quality, apparatus));
+        s.secondCounts = s.second->total > s.first.total;
+    }
+    s.final = s.counted().total;
+    return s;
+}
+
+} // namespace
+
 ApparatusScore scoreApparatus(const ScoringRules &rules, quint32 seed, int meetId, int num, const QString &level,
                               int apparatus)
 {
@@ -177,47 +228,14 @@ ApparatusScore scoreApparatus(const ScoringRules &rules, quint32 seed, int meetI
     const double quality = clampTo(0.55 * skill + 0.45 * levelTier(level) + affinity.normal(0, 0.08), 0.0, 1.0);
 
     Rng rng({seed, quint32(meetId), quint32(num), quint32(apparatus), 1u});
-    auto finish = [&](Attempt a) {
-        double total = attemptTotal(rules, a);
-        const bool bonuses = rules.scoreMethod == 1 && (rules.meetDBonus || rules.meetJNBonus);
-        double dbonus = 0, ebonus = 0;
-        const BonusTable &b = rules.bonus;
-        const size_t n = size_t(apparatus);
-        if (rules.scoreMethod == 1 && rules.meetDBonus && rules.levelDBonus && b.hasD)
-            dbonus = sv::scoring::DifficultyBonus(b.max[n], b.min[n], sv::round3(stored(a.start)), b.curve[n],
-                                                  b.factor[n], b.base[n]);
-        if (rules.scoreMethod == 1 && rules.meetJNBonus && rules.levelJNBonus && b.hasJN) {
-            const double e = a.bscore.value_or(0);
-            const double s = sv::round3(stored(a.start)) + sv::round3(stored(a.stick.value_or(0)));
-            for (int m = 4; m >= 1; --m)
-                if (s >= b.r[n][size_t(m)]) {
-                    dbonus = b.d[n][size_t(m)];
-                    break;
-                }
-            for (int m = 4; m >= 1; --m)
-                if (e >= b.er[size_t(m)]) {
-                    ebonus = b.e[size_t(m)];
-                    break;
-                }
-        }
-        total = sv::round3(a.stick.value_or(0) + (total + a.adjust));
-        total = sv::round3(total + dbonus + ebonus);
-        a.total = std::max(0.0, total);
-        if (bonuses) {
-            a.dbonus = dbonus;
-            a.ebonus = ebonus;
-        }
-        return a;
-    };
+    return scoreWith(rules, rng, quality, apparatus);
+}
 
-    ApparatusScore s;
-    s.first = finish(makeAttempt(rules, rng, quality, apparatus));
-    if (rules.twoAttempts(apparatus)) {
-        s.second = finish(makeAttempt(rules, rng, quality, apparatus));
-        s.secondCounts = s.second->total > s.first.total;
-    }
-    s.final = s.counted().total;
-    return s;
+ApparatusScore scoreApparatusFrom(const ScoringRules &rules, Rng &rng, double skill, const QString &level,
+                                  int apparatus)
+{
+    const double quality = clampTo(0.55 * skill + 0.45 * levelTier(level) + rng.normal(0, 0.08), 0.0, 1.0);
+    return scoreWith(rules, rng, quality, apparatus);
 }
 
 QVariant f32(std::optional<double> v)
@@ -243,7 +261,7 @@ QVariantMap gymnastScoreColumns(const ScoringRules &rules, int apparatus, const 
     if (score.second)
         put(7, *score.second);
     if (apparatus == rules.twoScore)
-        c.insert(QStringLiteral("E7AAFinal"), f32(score.final));
+        c.insert(QStringLiteral("E7AAFinal"), f32(score.aaFinal.value_or(score.final)));
     return c;
 }
 

@@ -5,11 +5,13 @@
 // running order that follows a session's rotation plan.
 
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <random>
 #include <vector>
@@ -93,6 +95,9 @@ struct ApparatusScore
     std::optional<Attempt> second; // the twoScore apparatus of a "B" level
     bool secondCounts = false;
     double final = 0;
+    // The two-attempt apparatus's all-around value (E7AAFinal) when it is not
+    // the final: a level that shows both vaults counts the first for the AA.
+    std::optional<double> aaFinal;
 
     const Attempt &counted() const { return secondCounts && second ? *second : first; }
 };
@@ -104,6 +109,16 @@ double levelTier(const QString &level);
 // apparatus always give the same marks.
 ApparatusScore scoreApparatus(const ScoringRules &rules, quint32 seed, int meetId, int num, const QString &level,
                               int apparatus);
+
+// The same drawn from a running source, with the competitor's skill (0..1)
+// given: for large meets, where seeding a source for every score would take
+// most of the time.
+ApparatusScore scoreApparatusFrom(const ScoringRules &rules, Rng &rng, double skill, const QString &level,
+                                  int apparatus);
+
+// The attempt's score from its panel total: neutral deduction, stick and the
+// bonuses the level uses; never below zero.
+Attempt finishAttempt(const ScoringRules &rules, Attempt attempt, int apparatus);
 
 // The attempt's panel total from its marks (before neutral deduction, stick
 // and bonuses); sets the E score of ScoreMethod 1 attempts.
@@ -147,5 +162,30 @@ struct Turn
 // a squad by apparatus order, then running order. Squad i's apparatus in
 // rotation r is digit r of squads[i-1]; 0 or a digit past numEvents is a bye.
 std::vector<Turn> rotationTurns(const std::vector<Competitor> &competitors, const QStringList &squads, int numEvents);
+
+// --- the meets the results are tested and measured on
+
+// Rows of a meet database by table, in insertion order.
+using TableRows = std::map<QString, std::vector<QVariantMap>>;
+
+struct AddedCounts
+{
+    int meets = 0;
+    int eventGroups = 0;
+    int sessions = 0;
+    int gymnasts = 0;
+    int judges = 0;
+    int gyms = 0;
+    int postedScores = 0;
+};
+
+// Adds the small hand-made meets where each results rule has a case (see
+// MeetSimResults.cpp for which meet holds what). Gym and judge numbers carry
+// on after those already in `rows`.
+AddedCounts addResultsMeets(TableRows &rows, quint32 seed);
+
+// Adds four one-day meets of `gymnasts` competitors each, with the same
+// competitor numbers, for measuring the results builds.
+AddedCounts addLargeMeets(TableRows &rows, quint32 seed, int gymnasts);
 
 } // namespace sv::meetsim::detail

@@ -1,5 +1,5 @@
 // meetsim: plays the scoring program's side of a meet database.
-//   meetsim create ADDRESS [--seed N]
+//   meetsim create ADDRESS [--seed N] [--gymnasts N]
 //   meetsim live ADDRESS [--pace SECONDS] [--for SECONDS] [--meet ID] [--seed N] [--verbose]
 //   meetsim bulk ADDRESS --rows N [--consumed FRACTION]
 //   meetsim logos FOLDER [--list FILE]
@@ -32,14 +32,15 @@ extern "C" void onStopSignal(int)
 }
 
 const char kUsage[] =
-    "usage: meetsim create ADDRESS [--seed N]\n"
+    "usage: meetsim create ADDRESS [--seed N] [--gymnasts N]\n"
     "       meetsim live ADDRESS [--pace SECONDS] [--for SECONDS] [--meet ID] [--seed N] [--verbose]\n"
     "       meetsim bulk ADDRESS --rows N [--consumed FRACTION]\n"
     "       meetsim logos FOLDER [--list FILE]\n"
     "\n"
     "ADDRESS is an SQLite file (a path, or a name ending in .sqlite or .db) or a\n"
     "PostgreSQL server host[:port][#database].\n"
-    "  create  builds a meet database (replacing what is there) from the seed (default 1)\n"
+    "  create  builds a meet database (replacing what is there) from the seed (default 1);\n"
+    "          --gymnasts N adds four one-day meets of N competitors each (MeetIDs 21-24)\n"
     "  live    posts scores of a meet (default: the host's last meet) every --pace\n"
     "          seconds (default 2) until the meet is over, --for seconds have passed\n"
     "          or it is interrupted; --seed must match the one given to create\n"
@@ -70,7 +71,7 @@ struct CommandLine
 CommandLine parse(const QStringList &args)
 {
     static const QMap<QString, QStringList> valued = {
-        {"create", {"--seed"}},
+        {"create", {"--seed", "--gymnasts"}},
         {"live", {"--pace", "--for", "--meet", "--seed"}},
         {"bulk", {"--rows", "--consumed"}},
         {"logos", {"--list"}},
@@ -154,7 +155,8 @@ int run(const CommandLine &cl)
 
     if (cl.command == QLatin1String("create")) {
         const auto seed = quint32(whole(cl, "--seed", 1, 0, std::numeric_limits<quint32>::max()));
-        const ms::CreateSummary s = ms::createMeetDatabase(address, seed);
+        const auto large = int(whole(cl, "--gymnasts", 0, 1, ms::kMaxLargeGymnasts));
+        const ms::CreateSummary s = ms::createMeetDatabase(address, seed, large);
         printLine(stdout, QStringLiteral("created meet database %1 at %2: %3 meets, %4 event groups, %5 sessions, "
                                          "%6 gymnasts, %7 judges, %8 scores posted (seed %9)")
                               .arg(s.version, where)

@@ -47,11 +47,11 @@ bool isFloat32(double v)
 }
 
 // Gymnasts in key order, every known column in a form both engines agree on.
-QByteArray gymnastsDigest(Connection &c)
+QByteArray gymnastsDigest(Connection &c, const QString &where = {})
 {
     const Table *t = Schema::table("Gymnasts");
     Query q(c);
-    q.addLine("select * from Gymnasts order by MeetID, Num");
+    q.addLine("select * from Gymnasts " + where + " order by MeetID, Num");
     q.open();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (; !q.eof(); q.next()) {
@@ -89,6 +89,22 @@ int count(Connection &c, const QString &sql)
     return int(c.select(sql).rows.at(0).at(0).toLongLong());
 }
 
+// The AA worked out from a competitor's finals: E7AAFinal stands for the
+// two-attempt apparatus. Empty when nothing is scored.
+std::optional<double> aaFromFinals(const RowReader &r, int numEvents, int twoScore)
+{
+    double sum = 0;
+    bool any = false;
+    for (int n = 1; n <= numEvents; ++n) {
+        const QString column = n == twoScore ? QStringLiteral("E7AAFinal") : QStringLiteral("E%1Final").arg(n);
+        if (r.isNull(column))
+            continue;
+        sum = sv::round3(sum + sv::round3(r.asDouble(column)));
+        any = true;
+    }
+    return any ? std::optional<double>(sum) : std::nullopt;
+}
+
 std::optional<double> opt(const RowReader &r, const QString &column)
 {
     return r.isNull(column) ? std::nullopt : std::optional<double>(sv::round3(r.asDouble(column)));
@@ -115,6 +131,14 @@ private slots:
     void postedScoresAddUp_data();
     void postedScoresAddUp();
     void sameSeedSameDatabase();
+
+    void resultsMeetScoresAddUp_data();
+    void resultsMeetScoresAddUp();
+    void resultsTies_data();
+    void resultsTies();
+    void resultsSituations_data();
+    void resultsSituations();
+    void largeMeets();
 
     void livePostsInRotationOrder();
     void liveResumesAndFinishesAMeet();
@@ -459,14 +483,363 @@ void TestMeetSim::sameSeedSameDatabase()
     auto c = createAt(again, 1);
     QCOMPARE(gymnastsDigest(*c), gymnastsDigest(*m_c));
     // The same on both engines and in every run (no clock, no global random
-    // source). Changes only when the generator is changed on purpose.
-    QCOMPARE(gymnastsDigest(*m_c), QByteArray("cc42cb7cdebc720d75f66fbf809264837d8f826c4c2a04e6b0e537533e23ccde"));
+    // source). Changes only when the generator is changed on purpose; the
+    // demo's meets (1 to 4) stay as they were when meets are added.
+    QCOMPARE(gymnastsDigest(*m_c, "where MeetID <= 4"),
+             QByteArray("cc42cb7cdebc720d75f66fbf809264837d8f826c4c2a04e6b0e537533e23ccde"));
 
     // create replaces what is there: another seed gives other competitors.
     createMeetDatabase(Address::parse(again.addressText()), 2);
     auto c2 = again.connect();
     QVERIFY(gymnastsDigest(*c2) != gymnastsDigest(*m_c));
     QCOMPARE(count(*c2, "select count(*) from Gymnasts"), m_summary.gymnasts);
+}
+
+void TestMeetSim::resultsMeetScoresAddUp_data()
+{
+    QTest::addColumn<int>("meetId");
+    for (int m = kTieMeetId; m < kSeriesFirstMeetId + kSeriesRounds; ++m)
+        QTest::addRow("meet %d", m) << m;
+}
+
+void TestMeetSim::resultsMeetScoresAddUp()
+{
+    QFETCH(int, meetId);
+    TableCursor meet(*m_c, "Meets", "MeetID");
+    meet.open();
+    QVERIFY(meet.findKey({meetId}));
+    const int method = meet.asInt("ScoreMethod");
+    const int judges = meet.asInt("Num_Judges");
+    TableCursor groups(*m_c, "Events", "EventID");
+    groups.open();
+    TableCursor levels(*m_c, "Levels", "EventID;Level");
+    levels.open();
+
+    Query q(*m_c);
+    q.setLines({"select * from Gymnasts", "where MeetID = :m", "order by Num"});
+    q.setParam("m", meetId);
+    q.open();
+    QVERIFY(q.recordCount() > 0);
+    // Attempt k from its marks: every judge's value (a deduction from 10 in
+    // ScoreMethod 1, from the start value in 2, the score itself in 0),
+    // averaged without the highest and lowest of four; the D score on top in
+    // ScoreMethod 1, and nothing without a D score there.
+    auto attempt = [&](int k) {
+        const double start = sv::round3(q.asDouble(QStringLiteral("E%1Start").arg(k)));
+        std::vector<double> values;
+        for (int j = 1; j <= judges; ++j) {
+            const double m = sv::round3(q.asDouble(QStringLiteral("E%1S%2").arg(k).arg(j)));
+            values.push_back(method == 1 ? 10 - m : method == 2 ? start - m : m);
+        }
+        std::sort(values.begin(), values.end());
+        const size_t drop = values.size() > 3 ? 1 : 0;
+        double sum = 0;
+        for (size_t i = drop; i < values.size() - drop; ++i)
+            sum += values[i];
+        double total = sum / double(values.size() - 2 * drop);
+        if (method == 1)
+            total = start == 0 ? 0 : start + total;
+        return std::max(0.0, total + opt(q, QStringLiteral("E%1Adj").arg(k)).value_or(0));
+    };
+    int bothVaultsShown = 0;
+    for (; !q.eof(); q.next()) {
+        const QString who = QStringLiteral("#%1").arg(q.asInt("Num"));
+        QVERIFY(groups.findKey({q.asInt("Events")}));
+        const int numEvents = groups.asInt("NumEvents");
+        const int twoScore = groups.asInt("TwoScore");
+        QVERIFY(levels.findKey({q.asInt("Events"), q.asText("Level")}));
+        const QString taMethod = levels.asText("TAMethod");
+        for (int n = 1; n <= numEvents; ++n) {
+            const QString finalColumn = QStringLiteral("E%1Final").arg(n);
+            if (q.isNull(finalColumn))
+                continue;
+            QVERIFY2(isFloat32(q.asDouble(finalColumn)), qPrintable(who));
+            const double final = sv::round3(q.asDouble(finalColumn));
+            double expected = attempt(n);
+            double allAround = expected;
+            if (n == twoScore && !q.isNull("E7S1")) {
+                // A level that shows both vaults averages them and counts the
+                // first for the AA; otherwise the better one counts for both.
+                if (taMethod == QLatin1String("A")) {
+                    expected = (attempt(n) + attempt(7)) / 2;
+                    ++bothVaultsShown;
+                } else {
+                    expected = allAround = std::max(attempt(n), attempt(7));
+                }
+            }
+            QVERIFY2(std::abs(expected - final) < 0.0011,
+                     qPrintable(QStringLiteral("%1 apparatus %2: %3 vs %4").arg(who).arg(n).arg(expected).arg(final)));
+            if (n == twoScore)
+                QVERIFY2(std::abs(sv::round3(q.asDouble("E7AAFinal")) - allAround) < 0.0011, qPrintable(who));
+        }
+        const std::optional<double> aa = aaFromFinals(q, numEvents, twoScore);
+        QCOMPARE(q.isNull("AA"), !aa.has_value());
+        if (aa) {
+            QVERIFY(isFloat32(q.asDouble("AA")));
+            QCOMPARE(sv::round3(q.asDouble("AA")), *aa);
+        }
+    }
+    if (meetId == kTieMeetId)
+        QVERIFY(bothVaultsShown >= 2);
+}
+
+void TestMeetSim::resultsTies_data()
+{
+    // Competitors on the same score, in the order the tie-break values put
+    // them: "=" when every value is equal too, ">" when the first differing
+    // value is higher on the left. Event 0 is the all-around.
+    QTest::addColumn<int>("meetId");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QString>("order");
+    QTest::newRow("AA, the same scores on other apparatus") << kTieMeetId << 0 << "1001=1002=1003";
+    QTest::newRow("AA, the best three decide") << kTieMeetId << 0 << "1005>1004";
+    QTest::newRow("AA, E scores decide, then the best three") << kTieMeetId << 0 << "1006>1007>1011";
+    QTest::newRow("UB, E scores decide") << kTieMeetId << 2 << "1006>1005>1007";
+    QTest::newRow("BB, equal parts then a lower E score") << kTieMeetId << 3 << "1006=1007>1005";
+    QTest::newRow("BB, a citizen and a foreign athlete") << kTieMeetId << 3 << "1004=1013";
+    QTest::newRow("AA without ScoreMethod, equal then lower") << kClubMeetId << 0 << "607=608>603";
+    QTest::newRow("AA without ScoreMethod, the best score decides") << kClubMeetId << 0 << "602>601";
+    QTest::newRow("BB without ScoreMethod, equal AA") << kClubMeetId << 3 << "601=602";
+    QTest::newRow("BB without ScoreMethod, AA decides") << kClubMeetId << 3 << "604>605";
+    QTest::newRow("series round 1") << kSeriesFirstMeetId << 0 << "1=2";
+    QTest::newRow("series round 4") << kSeriesFirstMeetId + 3 << 0 << "1=2";
+}
+
+void TestMeetSim::resultsTies()
+{
+    QFETCH(int, meetId);
+    QFETCH(int, event);
+    QFETCH(QString, order);
+    const bool scoreMethod =
+        count(*m_c, QStringLiteral("select ScoreMethod from Meets where MeetID = %1").arg(meetId)) == 1;
+    const int twoScore = count(*m_c, QStringLiteral("select e.TwoScore from Meets m, Events e "
+                                                    "where e.EventID = m.Def_EventID and m.MeetID = %1")
+                                         .arg(meetId));
+    // The main score and the values that break a tie on it, worked out from
+    // the columns: AA with its event scores highest first (with ScoreMethod
+    // their running sums and the sums of E and D scores); an event with its E
+    // and D scores, or without ScoreMethod the AA.
+    auto values = [&](int num) {
+        Query q(*m_c);
+        q.setLines({"select * from Gymnasts", "where MeetID = :m and Num = :n"});
+        q.setParam("m", meetId);
+        q.setParam("n", num);
+        q.open();
+        std::vector<double> v;
+        if (q.eof())
+            return v;
+        if (event > 0) {
+            v.push_back(sv::round3(q.asDouble(QStringLiteral("E%1Final").arg(event))));
+            if (scoreMethod) {
+                v.push_back(sv::round3(q.asDouble(QStringLiteral("E%1BScore").arg(event))));
+                v.push_back(sv::round3(q.asDouble(QStringLiteral("E%1Start").arg(event))));
+            } else {
+                v.push_back(sv::round3(q.asDouble("AA")));
+            }
+            return v;
+        }
+        v.push_back(sv::round3(q.asDouble("AA")));
+        std::vector<double> h(8, 0.0);
+        double eSum = 0, dSum = 0;
+        for (int e = 1; e <= 6; ++e) {
+            const QString column = e == twoScore ? QStringLiteral("E7AAFinal") : QStringLiteral("E%1Final").arg(e);
+            h[size_t(e - 1)] = q.isNull(column) ? 0 : sv::round3(q.asDouble(column));
+            eSum = sv::round3(eSum + opt(q, QStringLiteral("E%1BScore").arg(e)).value_or(0));
+            dSum = sv::round3(dSum + opt(q, QStringLiteral("E%1Start").arg(e)).value_or(0));
+        }
+        std::sort(h.begin(), h.end(), std::greater<>());
+        if (!scoreMethod) {
+            v.insert(v.end(), h.begin(), h.end());
+            return v;
+        }
+        for (int top = 6; top >= 1; --top) {
+            double sum = 0;
+            for (int i = 0; i < top; ++i)
+                sum = sv::round3(sum + h[size_t(i)]);
+            v.push_back(sum);
+        }
+        v.push_back(eSum);
+        v.push_back(dSum);
+        return v;
+    };
+    static const QRegularExpression token(QStringLiteral("(\\d+)([=>]?)"));
+    std::vector<double> previous;
+    QChar relation;
+    int compared = 0;
+    for (auto it = token.globalMatch(order); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const std::vector<double> v = values(m.captured(1).toInt());
+        QVERIFY2(!v.empty(), qPrintable(m.captured(1)));
+        if (!previous.empty()) {
+            QCOMPARE(v.front(), previous.front()); // tied on the main score
+            if (relation == QLatin1Char('='))
+                QVERIFY2(v == previous, qPrintable(m.captured(1)));
+            else
+                QVERIFY2(std::lexicographical_compare(v.begin(), v.end(), previous.begin(), previous.end()),
+                         qPrintable(m.captured(1)));
+            ++compared;
+        }
+        previous = v;
+        relation = m.captured(2).isEmpty() ? QChar() : m.captured(2).at(0);
+    }
+    QVERIFY(compared >= 1);
+}
+
+void TestMeetSim::resultsSituations_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("expected");
+    auto row = [](const char *name, const QString &sql, int expected) { QTest::newRow(name) << sql << expected; };
+    const QString tie = QString::number(kTieMeetId);
+    const QString club = QString::number(kClubMeetId);
+    const QString ncaa = QString::number(kNcaaMeetId);
+    const QString so = QString::number(kSoMeetId);
+
+    row("foreign athletes with their country",
+        "select count(*) from Gymnasts where MeetID = " + tie + " and USCitizen = FALSE and Country <> 'USA'", 2);
+    row("a foreign athlete leads the AA",
+        "select count(*) from Gymnasts g where MeetID = " + tie +
+            " and USCitizen = FALSE and AA = (select max(AA) from Gymnasts where MeetID = " + tie + ")",
+        1);
+    row("a scratched competitor", "select count(*) from Gymnasts where MeetID = " + tie + " and Scratched = TRUE", 1);
+    row("no BB score",
+        "select count(*) from Gymnasts where MeetID = " + tie + " and Scratched = FALSE and E3S1 is null", 1);
+    row("UB scored 0", "select count(*) from Gymnasts where MeetID = " + tie + " and E2S1 is not null and E2Final = 0",
+        1);
+
+    row("second vaults", "select count(*) from Gymnasts where MeetID = " + tie + " and E7S1 is not null", 4);
+    row("the vault is the two-score event", "select TwoScore from Events where EventID = 6", 1);
+    row("a second vault without a D score",
+        "select count(*) from Gymnasts where MeetID = " + tie + " and E7S1 is not null and E7Start = 0", 1);
+    row("the AA counts another vault than the final",
+        "select count(*) from Gymnasts where MeetID = " + tie + " and E7AAFinal <> E1Final", 1);
+    row("two vaulters on the same final",
+        "select count(*) from Gymnasts a, Gymnasts b where a.MeetID = " + tie + " and b.MeetID = " + tie +
+            " and a.Num = 1010 and b.Num = 1011 and a.E1Final = b.E1Final and a.E7AAFinal > b.E7AAFinal",
+        1);
+
+    row("age groups by age, with their age date",
+        "select count(*) from AgeGrp a, AgeDate d where a.MeetID = " + tie +
+            " and a.Use_Dates = FALSE and d.EventID = a.EventID and d.\"Level\" = a.\"Level\" and d.MeetID = a.MeetID",
+        2);
+    row("age groups by birth dates",
+        "select count(*) from AgeGrp where MeetID = " + tie + " and Use_Dates = TRUE and Start_Date < End_Date", 2);
+    row("a level without an age date",
+        "select count(*) from AgeDate where MeetID = " + tie + " and EventID = 6 and \"Level\" = '10'", 0);
+    row("session age groups by age without an age date",
+        "select count(*) from SessAgeGrp s where s.MeetID = " + tie +
+            " and s.Session = 'T1' and s.Use_Dates = FALSE and not exists (select 1 from AgeDate d where "
+            "d.EventID = s.EventID and d.\"Level\" = s.\"Level\" and d.MeetID = s.MeetID)",
+        1);
+    row("session age groups", "select count(*) from SessAgeGrp where MeetID = " + tie, 3);
+    row("born on either side of the day fourteen years before the age date",
+        "select count(*) from Gymnasts where MeetID = " + tie +
+            " and Birthday between date '2012-06-30' and date '2012-07-01'",
+        2);
+
+    row("teams by gym code", "select count(distinct Team1) from Gymnasts where MeetID = " + club, 4);
+    row("designated teams across gyms",
+        "select count(*) from (select distinct Team2, Gym from Gymnasts where MeetID = " + club + ") t", 8);
+    row("a third team code on some", "select count(*) from Gymnasts where MeetID = " + club + " and Team3 = 'X'", 6);
+    row("team neutral deductions", "select count(*) from Attend where MeetID = " + club + " and TeamND < 0", 2);
+    row("a gym without an Attend row",
+        "select count(distinct Gym) from Gymnasts g where MeetID = " + club +
+            " and not exists (select 1 from Attend a where a.MeetID = g.MeetID and a.GymID = g.Gym)",
+        1);
+    row("a rotation with byes",
+        "select count(*) from Sessions s, Rotations r where s.MeetID = " + club +
+            " and r.RotationID = s.RotationID and r.NumByes = 1 and r.NumSquads = 5 and r.Squad1 like '%0%' "
+            "and r.Squad5 like '0%'",
+        1);
+    row("a squad of scratched competitors only",
+        "select count(*) from Gymnasts where MeetID = " + club + " and Squad = 'E' and Scratched = FALSE", 0);
+
+    row("NCAA mode", "select count(*) from Meets where MeetID = " + ncaa + " and NCAAMode = TRUE", 1);
+    row("all-arounders", "select count(*) from Gymnasts where MeetID = " + ncaa + " and AAFlag = TRUE", 6);
+    row("counting on FX", "select count(*) from Gymnasts where MeetID = " + ncaa + " and E4Flag = TRUE", 18);
+    row("exhibitions on FX",
+        "select count(*) from Gymnasts where MeetID = " + ncaa +
+            " and E4Flag = FALSE and E4Order is not null and E4Final is not null",
+        3);
+    row("the best FX score is an exhibition",
+        "select count(*) from Gymnasts where MeetID = " + ncaa +
+            " and E4Flag = FALSE and E4Final = (select max(E4Final) from Gymnasts where MeetID = " + ncaa + ")",
+        1);
+
+    row("an SO meet", "select count(*) from Meets where MeetID = " + so + " and SanctionOrg = 'SO'", 1);
+    row("AA divisions", "select count(*) from Gymnasts where MeetID = " + so + " and E7Status is not null", 12);
+    row("a division with a quote",
+        "select count(*) from Gymnasts where MeetID = " + so + " and E3Status = 'Div ''B''" + "'", 4);
+    row("a level and a session with a quote",
+        "select count(*) from Gymnasts where MeetID = " + so + " and \"Level\" = 'G''B' and Session = 'S''2'", 6);
+
+    const QString series = "from Gymnasts g1, Gymnasts g2, Gymnasts g3, Gymnasts g4 where g1.MeetID = %1 and "
+                           "g2.MeetID = %2 and g3.MeetID = %3 and g4.MeetID = %4 and g2.Num = g1.Num and "
+                           "g3.Num = g1.Num and g4.Num = g1.Num and g2.Last_Name = g1.Last_Name and "
+                           "g4.Last_Name = g1.Last_Name and g4.Gym = g1.Gym";
+    const int s1 = kSeriesFirstMeetId;
+    row("the same competitors in four meets", "select count(*) " + series.arg(s1).arg(s1 + 1).arg(s1 + 2).arg(s1 + 3),
+        11);
+    row("the same competitors in three meets", "select count(*) " + series.arg(s1).arg(s1 + 1).arg(s1 + 2).arg(s1 + 2),
+        12);
+    row("scratched in the first round",
+        "select count(*) from Gymnasts where MeetID = " + QString::number(s1) + " and Scratched = TRUE and Num = 11",
+        1);
+    row("swapped scores over two rounds",
+        "select count(*) from Gymnasts a1, Gymnasts a2, Gymnasts b1, Gymnasts b2 where a1.MeetID = " +
+            QString::number(s1) + " and b1.MeetID = a1.MeetID and a2.MeetID = " + QString::number(s1 + 1) +
+            " and b2.MeetID = a2.MeetID and a1.Num = 3 and a2.Num = 3 and b1.Num = 4 and b2.Num = 4 "
+            "and a1.E1Final = b2.E1Final and a1.E2Final = b2.E2Final and a1.E3Final = b2.E3Final "
+            "and a1.E4Final = b2.E4Final and a2.E1Final = b1.E1Final and a2.E2Final = b1.E2Final "
+            "and a2.E3Final = b1.E3Final and a2.E4Final = b1.E4Final and a1.AA <> b1.AA",
+        1);
+}
+
+void TestMeetSim::resultsSituations()
+{
+    QFETCH(QString, sql);
+    QTEST(count(*m_c, sql), "expected");
+}
+
+void TestMeetSim::largeMeets()
+{
+    ScratchDatabase db;
+    const int n = 2000;
+    const CreateSummary s = createMeetDatabase(Address::parse(db.addressText()), 1, n);
+    auto c = db.connect();
+    QCOMPARE(s.gymnasts, count(*c, "select count(*) from Gymnasts"));
+    QCOMPARE(s.gymnasts, m_summary.gymnasts + kLargeDays * n);
+    for (int day = 0; day < kLargeDays; ++day) {
+        const QString where = QStringLiteral(" from Gymnasts where MeetID = %1").arg(kLargeFirstMeetId + day);
+        QCOMPARE(count(*c, "select count(*)" + where), n);
+        QCOMPARE(count(*c, "select count(distinct Num)" + where), n);
+        QCOMPARE(count(*c, "select max(Num)" + where), n);
+        QVERIFY(count(*c, "select count(distinct Gym)" + where) >= 4);
+        QVERIFY(count(*c, "select count(*)" + where + " and E7S1 is not null") > 0);
+    }
+    // The same competitors every day, and every session has its panels.
+    QCOMPARE(count(*c, QStringLiteral("select count(*) from Gymnasts a, Gymnasts b where a.MeetID = %1 and "
+                                      "b.MeetID = %2 and b.Num = a.Num and b.Last_Name = a.Last_Name and b.Gym = a.Gym")
+                           .arg(kLargeFirstMeetId)
+                           .arg(kLargeFirstMeetId + kLargeDays - 1)),
+             n);
+    QCOMPARE(count(*c, "select count(*) from (select distinct MeetID, Session, EventNum from JudgePanels) p"),
+             count(*c, "select sum(e.NumEvents) from Sessions s, Events e where e.EventID = s.EventID"));
+
+    // Every AA is the sum of its finals.
+    Query q(*c);
+    q.setLines({"select g.*, e.NumEvents, e.TwoScore from Gymnasts g, Events e",
+                "where e.EventID = g.Events and g.MeetID >= :m"});
+    q.setParam("m", kLargeFirstMeetId);
+    q.open();
+    int rows = 0;
+    for (; !q.eof(); q.next(), ++rows) {
+        const std::optional<double> aa = aaFromFinals(q, q.asInt("NumEvents"), q.asInt("TwoScore"));
+        QVERIFY(aa.has_value());
+        QVERIFY(isFloat32(q.asDouble("AA")));
+        QVERIFY2(sv::round3(q.asDouble("AA")) == *aa, qPrintable(QString::number(q.asInt("Num"))));
+    }
+    QCOMPARE(rows, kLargeDays * n);
 }
 
 void TestMeetSim::livePostsInRotationOrder()

@@ -62,6 +62,7 @@ class TestMeetSimCli : public QObject
 private slots:
     void initTestCase();
     void createReportsWhatItBuilt();
+    void createWithALargeMeet();
     void liveStopsAfterItsTime();
     void liveEndsCleanlyOnTerminate();
     void bulkReportsRowsAndConsumed();
@@ -110,6 +111,19 @@ void TestMeetSimCli::createReportsWhatItBuilt()
     // Running it again replaces the content rather than adding to it.
     QCOMPARE(run({"create", file}).exitCode, 0);
     QCOMPARE(count(file, "select count(*) from Gymnasts"), m.captured(3).toInt());
+}
+
+void TestMeetSimCli::createWithALargeMeet()
+{
+    const QString file = m_dir.filePath("large.sqlite");
+    const Result r = run({"create", file, "--gymnasts", "60"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.size(), 1);
+    // The report counts the large meets with the others.
+    QVERIFY2(r.out.first().contains(QStringLiteral(" %1 gymnasts,").arg(count(file, "select count(*) from Gymnasts"))),
+             qPrintable(r.out.first()));
+    QCOMPARE(count(file, "select count(*) from Gymnasts where MeetID between 21 and 24"), 4 * 60);
+    QCOMPARE(count(file, "select count(distinct Num) from Gymnasts where MeetID between 21 and 24"), 60);
 }
 
 void TestMeetSimCli::liveStopsAfterItsTime()
@@ -195,6 +209,8 @@ void TestMeetSimCli::failures_data()
     QTest::newRow("pace not a number") << QStringList({"live", db, "--pace", "fast"}) << 2 << "--pace";
     QTest::newRow("fraction out of range")
         << QStringList({"bulk", db, "--rows", "5", "--consumed", "2"}) << 2 << "--consumed";
+    QTest::newRow("no competitors in the large meet")
+        << QStringList({"create", db, "--gymnasts", "0"}) << 2 << "--gymnasts takes a whole number from 1 to 30000";
     QTest::newRow("option of another command")
         << QStringList({"create", db, "--rows", "5"}) << 2 << "unknown option --rows";
     QTest::newRow("folder missing") << QStringList({"create", "/nonexistent-folder/x/meet.sqlite"}) << 1

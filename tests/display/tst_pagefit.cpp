@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace sv::display;
@@ -152,7 +153,18 @@ class TestPageFit : public QObject
         AnalogClock,
         Countdown,
         CountdownWait, // waiting for a start time: hours shown
+        // The results pages, eight rows of long texts, on a display window.
+        EventResults,
+        EventResultsHideTeam,
+        EventResultsDelegation,
+        TeamResults,
+        TeamGrid,
+        TeamGridOneEvent,
+        Rotations,
+        StartList,
     };
+
+    static bool isResultsPage(Page p) { return p >= Page::EventResults; }
 
     struct PageCase
     {
@@ -186,6 +198,14 @@ class TestPageFit : public QObject
             {"analog clock and date", Page::AnalogClock, Meet::Plain, {}},
             {"countdown", Page::Countdown, Meet::Plain, {}},
             {"countdown waiting for its start", Page::CountdownWait, Meet::Plain, {}},
+            {"event results", Page::EventResults, Meet::Plain, {}},
+            {"event results, team hidden", Page::EventResultsHideTeam, Meet::Plain, {}},
+            {"event results, delegations", Page::EventResultsDelegation, Meet::Plain, {}},
+            {"team results", Page::TeamResults, Meet::Plain, {}},
+            {"team grid", Page::TeamGrid, Meet::Plain, {}},
+            {"team grid, one event", Page::TeamGridOneEvent, Meet::Plain, {}},
+            {"rotations", Page::Rotations, Meet::Plain, {}},
+            {"start list", Page::StartList, Meet::Plain, {}},
         };
         return cases;
     }
@@ -201,7 +221,7 @@ private slots:
         QTest::addColumn<int>("pageIndex");
         QTest::addColumn<QSize>("screen");
         for (size_t i = 0; i < pages().size(); ++i)
-            for (const QSize &s : sizes())
+            for (const QSize &s : isResultsPage(pages()[i].page) ? sizes() << QSize(3840, 2160) : sizes())
                 QTest::newRow(qPrintable(
                     QStringLiteral("%1 at %2x%3").arg(QLatin1String(pages()[i].name)).arg(s.width()).arg(s.height())))
                     << int(i) << s;
@@ -310,6 +330,62 @@ private slots:
             const auto faults = pageFitFaults(d.CountdownLayer());
             QVERIFY2(faults.empty(), qPrintable(describe(faults)));
             cd.Stop();
+            break;
+        }
+        case Page::EventResults:
+        case Page::EventResultsHideTeam:
+        case Page::EventResultsDelegation:
+        case Page::TeamResults:
+        case Page::TeamGrid:
+        case Page::TeamGridOneEvent:
+        case Page::Rotations:
+        case Page::StartList: {
+            TfrmDisplay d(host, clock);
+            d.PlaceOnMonitor(QRect(QPoint(0, 0), screen), false);
+            d.show();
+            d.CreateChildForms();
+            const QString name = kLongFirst + QLatin1Char(' ') + kLongLast;
+            ResultsPageKind kind = ResultsPageKind::EventResults;
+            QStringList rowTexts;
+            switch (pc.page) {
+            case Page::EventResults:
+            case Page::EventResultsHideTeam:
+            case Page::EventResultsDelegation:
+                d.ShowEventResults(QStringLiteral("Saturday Evening Level 10 Senior Women"),
+                                   QStringLiteral("ALL AROUND"), pc.page == Page::EventResultsHideTeam,
+                                   pc.page == Page::EventResultsDelegation);
+                rowTexts = {QStringLiteral("99"), name, kLongGym, QStringLiteral("119.850")};
+                break;
+            case Page::TeamResults:
+                kind = ResultsPageKind::TeamResults;
+                d.ShowTeamResults(QStringLiteral("Saturday Evening Level 10 Senior Women"));
+                rowTexts = {QStringLiteral("99"), kLongGym, QStringLiteral("359.550")};
+                break;
+            case Page::TeamGrid:
+            case Page::TeamGridOneEvent:
+                kind = ResultsPageKind::TeamResultsNCAA;
+                d.ShowTeamGrid(pc.page == Page::TeamGrid ? 6 : 1, {"FX", "PH", "SR", "VT", "PB", "HB"});
+                rowTexts = {kLongGym, QStringLiteral("359.550")};
+                for (int k = 1; k <= 6; ++k)
+                    rowTexts << QStringLiteral("59.875");
+                break;
+            default:
+                kind = ResultsPageKind::Rotations;
+                d.ShowRotations(QStringLiteral("Session 12 - Saturday Evening - Rotation 4"),
+                                pc.page == Page::StartList);
+                rowTexts = {name, kLongGym};
+                break;
+            }
+            for (int j = 1; j <= 8; ++j)
+                d.SetResultsRow(kind, j, rowTexts);
+            QVERIFY(d.ResultsShowing());
+            QVERIFY(d.Page(kind)->Widget()->isVisible());
+            const auto faults = pageFitFaults(d.BoardLayer());
+            QVERIFY2(faults.empty(), qPrintable(describe(faults)));
+            // Every row's texts are on the screen.
+            const std::vector<ShownText> shown = visibleTexts(d.BoardLayer());
+            QVERIFY(std::count_if(shown.begin(), shown.end(),
+                                  [&](const ShownText &t) { return t.text == rowTexts.value(1); }) >= 8);
             break;
         }
         }

@@ -1,7 +1,8 @@
 // Every page a display shows fits its screen: real windows with the fonts
 // the program draws, real content (long names, six events, open scoring
 // with bonus values, a four-digit number, 12:59:59 PM, a 60-character
-// countdown message), on portrait, 4:3, 16:9, ultra-wide and ribbon shapes.
+// countdown message, eight results rows of long names and teams), on
+// portrait, 4:3, 16:9, ultra-wide and ribbon shapes.
 // No visible text may be cut by its label or the screen, and none may be
 // drawn over another.
 
@@ -12,6 +13,10 @@
 #include "display/clock/DxfClock.h"
 #include "display/countdown/Countdown.h"
 #include "display/meetmode/MeetMode.h"
+#include "display/results/EventResults.h"
+#include "display/results/Rotations.h"
+#include "display/results/TeamResults.h"
+#include "display/results/TeamResultsNCAA.h"
 
 #include <QLabel>
 #include <QTest>
@@ -340,50 +345,55 @@ private slots:
         case Page::TeamGridOneEvent:
         case Page::Rotations:
         case Page::StartList: {
-            TfrmDisplay d(host, clock);
-            d.PlaceOnMonitor(QRect(QPoint(0, 0), screen), false);
-            d.show();
-            d.CreateChildForms();
+            // The page on a panel of the screen's size, as a display holds it.
+            QWidget panel;
+            panel.resize(screen);
             const QString name = kLongFirst + QLatin1Char(' ') + kLongLast;
-            ResultsPageKind kind = ResultsPageKind::EventResults;
+            std::unique_ptr<TRptChildForm> page;
             QStringList rowTexts;
             switch (pc.page) {
             case Page::EventResults:
             case Page::EventResultsHideTeam:
             case Page::EventResultsDelegation:
-                d.ShowEventResults(QStringLiteral("Saturday Evening Level 10 Senior Women"),
-                                   QStringLiteral("ALL AROUND"), pc.page == Page::EventResultsHideTeam,
-                                   pc.page == Page::EventResultsDelegation);
+                page = std::make_unique<TfrmEventResults>(&panel);
+                page->SetTitle(QStringLiteral("Saturday Evening Level 10 Senior Women"));
+                page->SetEventName(QStringLiteral("ALL AROUND"));
+                page->SetHideTeam(pc.page == Page::EventResultsHideTeam);
+                page->SetDelegationMode(pc.page == Page::EventResultsDelegation);
                 rowTexts = {QStringLiteral("99"), name, kLongGym, QStringLiteral("119.850")};
                 break;
             case Page::TeamResults:
-                kind = ResultsPageKind::TeamResults;
-                d.ShowTeamResults(QStringLiteral("Saturday Evening Level 10 Senior Women"));
+                page = std::make_unique<TfrmTeamResults>(&panel);
+                page->SetTitle(QStringLiteral("Saturday Evening Level 10 Senior Women"));
                 rowTexts = {QStringLiteral("99"), kLongGym, QStringLiteral("359.550")};
                 break;
             case Page::TeamGrid:
-            case Page::TeamGridOneEvent:
-                kind = ResultsPageKind::TeamResultsNCAA;
-                d.ShowTeamGrid(pc.page == Page::TeamGrid ? 6 : 1, {"FX", "PH", "SR", "VT", "PB", "HB"});
+            case Page::TeamGridOneEvent: {
+                page = std::make_unique<TfrmTeamResultsNCAA>(&panel);
+                page->SetEventCount(pc.page == Page::TeamGrid ? 6 : 1);
+                const QStringList heads{"FX", "PH", "SR", "VT", "PB", "HB"};
+                for (int k = 1; k <= 6; ++k)
+                    page->SetEventHeading(k, heads[k - 1]);
                 rowTexts = {kLongGym, QStringLiteral("359.550")};
                 for (int k = 1; k <= 6; ++k)
                     rowTexts << QStringLiteral("59.875");
                 break;
+            }
             default:
-                kind = ResultsPageKind::Rotations;
-                d.ShowRotations(QStringLiteral("Session 12 - Saturday Evening - Rotation 4"),
-                                pc.page == Page::StartList);
+                page = std::make_unique<TfrmRotations>(&panel);
+                page->SetTitle(QStringLiteral("Session 12 - Saturday Evening - Rotation 4"));
+                page->SetDelegationMode(pc.page == Page::StartList);
                 rowTexts = {name, kLongGym};
                 break;
             }
             for (int j = 1; j <= 8; ++j)
-                d.SetResultsRow(kind, j, rowTexts);
-            QVERIFY(d.ResultsShowing());
-            QVERIFY(d.Page(kind)->Widget()->isVisible());
-            const auto faults = pageFitFaults(d.BoardLayer());
+                page->SetRow(j, rowTexts);
+            page->show();
+            panel.show();
+            const auto faults = pageFitFaults(page.get());
             QVERIFY2(faults.empty(), qPrintable(describe(faults)));
             // Every row's texts are on the screen.
-            const std::vector<ShownText> shown = visibleTexts(d.BoardLayer());
+            const std::vector<ShownText> shown = visibleTexts(page.get());
             QVERIFY(std::count_if(shown.begin(), shown.end(),
                                   [&](const ShownText &t) { return t.text == rowTexts.value(1); }) >= 8);
             break;

@@ -57,7 +57,8 @@ void addFrame(std::vector<PageItem> &items, QSize panel, const PageRows &r)
 // "PL" over the places: as wide as its text, clear of the next column.
 PageItem placeHeading(const TextMeasurer &m, const PageRows &r, int placeWidth, int nextLeft, bool visible)
 {
-    const int width = std::max(placeWidth, std::min(widthAt(m, r.fontPx, kPlaceHeading), nextLeft - kMargin - kHeadingGap));
+    const int width =
+        std::max(placeWidth, std::min(widthAt(m, r.fontPx, kPlaceHeading), nextLeft - kMargin - kHeadingGap));
     return item(QStringLiteral("lblPlace"), kMargin, r.HeaderTop, width, r.textHeight, r.fontPx, visible);
 }
 

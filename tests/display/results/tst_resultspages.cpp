@@ -64,7 +64,11 @@ QStringList roleNames(PageKind kind, Role role)
     switch (kind) {
     case PageKind::Event:
         if (role == Role::Header)
-            out << "lblTitle1" << "lblPlace" << "lblName" << "lblTeam" << "lblScore";
+            out << "lblTitle1"
+                << "lblPlace"
+                << "lblName"
+                << "lblTeam"
+                << "lblScore";
         else if (role == Role::Name)
             rows({"lblPlace", "lblName", "lblTeam"});
         else {
@@ -74,7 +78,10 @@ QStringList roleNames(PageKind kind, Role role)
         break;
     case PageKind::Team:
         if (role == Role::Header)
-            out << "lblTitle" << "lblPlace" << "lblTeam" << "lblScore";
+            out << "lblTitle"
+                << "lblPlace"
+                << "lblTeam"
+                << "lblScore";
         else if (role == Role::Name)
             rows({"lblPlace", "lblTeam"});
         else
@@ -96,7 +103,9 @@ QStringList roleNames(PageKind kind, Role role)
         break;
     case PageKind::Rotations:
         if (role == Role::Header)
-            out << "lblSession" << "lblName" << "lblTeam";
+            out << "lblSession"
+                << "lblName"
+                << "lblTeam";
         else if (role == Role::Name) {
             out << "lblTitle";
             rows({"lblName", "lblTeam"});

@@ -215,9 +215,9 @@ private slots:
         QTest::newRow("long event name") << QString() << QStringLiteral("ALL AROUND - LEVEL 10 - SENIOR")
                                          << QRect(16, 8, 484, 84) << QRect(524, 8, 485, 84);
         // A short title keeps its own width; "Finals" = 6 x 30 = 183.
-        QTest::newRow("short title, long name") << QStringLiteral("Finals")
-                                                << QStringLiteral("ALL AROUND - LEVEL 10 - SENIOR")
-                                                << QRect(16, 8, 183, 84) << QRect(1024 - 15 - 786, 8, 786, 84);
+        QTest::newRow("short title, long name")
+            << QStringLiteral("Finals") << QStringLiteral("ALL AROUND - LEVEL 10 - SENIOR") << QRect(16, 8, 183, 84)
+            << QRect(1024 - 15 - 786, 8, 786, 84);
     }
     void eventTitles()
     {
@@ -249,7 +249,8 @@ private slots:
     {
         for (const QSize panel : {QSize(120, 40), QSize(40, 400), QSize(0, 0)}) {
             for (const ResultsPageLayout &L :
-                 {layoutEventResults({panel, false, false, QStringLiteral("A title"), QStringLiteral("FLOOR")}, kStepped),
+                 {layoutEventResults({panel, false, false, QStringLiteral("A title"), QStringLiteral("FLOOR")},
+                                     kStepped),
                   layoutTeamResults({panel}, kStepped), layoutRotations({panel, true}, kStepped),
                   layoutTeamGrid({panel, 6}, kStepped)}) {
                 QVERIFY(L.rows.fontPx >= 10);
@@ -356,22 +357,22 @@ private slots:
         // Pitch 768 div 8 = 96 down to 90 (8 x 90 + 48 = 768). Total at
         // 25 + 122 = 147; cells from 25 + 244 + 20 = 289; spacing
         // (1024 - 105 - 25 - 244 - 20 - 1) div 5 = 629 div 5 = 125.
-        QTest::newRow("1024x768, 6 events") << QSize(1024, 768) << 6 << 35 << 20 << 25 << 90 << 125
-                                            << QList<int>{289, 414, 539, 664, 789, 914};
+        QTest::newRow("1024x768, 6 events")
+            << QSize(1024, 768) << 6 << 35 << 20 << 25 << 90 << 125 << QList<int>{289, 414, 539, 664, 789, 914};
         // Four events: 629 div 3 = 209; columns 5 and 6 hidden.
-        QTest::newRow("1024x768, 4 events") << QSize(1024, 768) << 4 << 35 << 20 << 25 << 90 << 209
-                                            << QList<int>{289, 498, 707, 916, 1125, 1334};
+        QTest::newRow("1024x768, 4 events")
+            << QSize(1024, 768) << 4 << 35 << 20 << 25 << 90 << 209 << QList<int>{289, 498, 707, 916, 1125, 1334};
         // One event: no (n - 1) to divide by; spaced as for two events, the
         // column stays first after the total.
-        QTest::newRow("1024x768, 1 event") << QSize(1024, 768) << 1 << 35 << 20 << 25 << 90 << 629
-                                           << QList<int>{289, 918, 1547, 2176, 2805, 3434};
+        QTest::newRow("1024x768, 1 event")
+            << QSize(1024, 768) << 1 << 35 << 20 << 25 << 90 << 629 << QList<int>{289, 918, 1547, 2176, 2805, 3434};
         // 1920: a = 37.5 -> 38, b = 46.875 -> 47; 6a + b = 275. t = 65:
         // 454 + 1170 + 275 = 1899 fits; 66: 462 + 1188 + 275 = 1925 does not.
         // h 84, w1 227, w2 195. Pitch 135 down to 124 (992 + 84 = 1076).
         // Total at 274; cells from 47 + 454 + 38 = 539; spacing
         // (1920 - 195 - 47 - 454 - 38 - 1) div 5 = 1185 div 5 = 237.
-        QTest::newRow("1920x1080, 6 events") << QSize(1920, 1080) << 6 << 65 << 38 << 47 << 124 << 237
-                                             << QList<int>{539, 776, 1013, 1250, 1487, 1724};
+        QTest::newRow("1920x1080, 6 events")
+            << QSize(1920, 1080) << 6 << 65 << 38 << 47 << 124 << 237 << QList<int>{539, 776, 1013, 1250, 1487, 1724};
         // 3840: a 75, b = 93.75 -> 94; 6a + b = 544. t = 131: 916 + 2358 +
         // 544 = 3818 fits; 132: 924 + 2376 + 544 = 3844 does not. h 168,
         // w1 458, w2 393. Pitch 270 down to 249 (1992 + 168 = 2160). Total
@@ -498,18 +499,42 @@ private slots:
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("event title empty") << "event" << "" << "Event Results for:";
-        QTest::newRow("event title blanks") << "event" << "   " << "Event Results for:";
-        QTest::newRow("event title trimmed") << "event" << " Level 8 Vault " << "Level 8 Vault";
-        QTest::newRow("team title empty") << "team" << "" << "Team Results";
-        QTest::newRow("team title") << "team" << " Level 8 " << "Level 8 Team Results";
-        QTest::newRow("grid team of eight letters") << "gridTeam" << "Stanford" << "Stan";
-        QTest::newRow("grid team short") << "gridTeam" << "UW" << "UW";
-        QTest::newRow("grid cell value") << "gridCell" << "49.375" << "49.375";
-        QTest::newRow("grid cell zero") << "gridCell" << "0.000" << "";
-        QTest::newRow("grid cell zero plain") << "gridCell" << "0" << "";
-        QTest::newRow("grid cell empty") << "gridCell" << "" << "";
-        QTest::newRow("grid cell no number") << "gridCell" << "DNS" << "DNS";
+        QTest::newRow("event title empty") << "event"
+                                           << ""
+                                           << "Event Results for:";
+        QTest::newRow("event title blanks") << "event"
+                                            << "   "
+                                            << "Event Results for:";
+        QTest::newRow("event title trimmed") << "event"
+                                             << " Level 8 Vault "
+                                             << "Level 8 Vault";
+        QTest::newRow("team title empty") << "team"
+                                          << ""
+                                          << "Team Results";
+        QTest::newRow("team title") << "team"
+                                    << " Level 8 "
+                                    << "Level 8 Team Results";
+        QTest::newRow("grid team of eight letters") << "gridTeam"
+                                                    << "Stanford"
+                                                    << "Stan";
+        QTest::newRow("grid team short") << "gridTeam"
+                                         << "UW"
+                                         << "UW";
+        QTest::newRow("grid cell value") << "gridCell"
+                                         << "49.375"
+                                         << "49.375";
+        QTest::newRow("grid cell zero") << "gridCell"
+                                        << "0.000"
+                                        << "";
+        QTest::newRow("grid cell zero plain") << "gridCell"
+                                              << "0"
+                                              << "";
+        QTest::newRow("grid cell empty") << "gridCell"
+                                         << ""
+                                         << "";
+        QTest::newRow("grid cell no number") << "gridCell"
+                                             << "DNS"
+                                             << "DNS";
     }
     void texts()
     {

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -38,6 +39,15 @@ int inkInside(const QImage &shot, const QRect &r, const QColor &background)
             if (shot.rect().contains(x, y) && shot.pixelColor(x, y) != background)
                 ++ink;
     return ink;
+}
+
+// One tick of the score timer, waited for: the step's database half runs on
+// the feed worker and comes back through the event loop.
+void scoreStep(TfrmDisplay *d)
+{
+    QSignalSpy finished(d, &TfrmDisplay::scoreStepFinished);
+    d->Timer1Timer();
+    QTRY_COMPARE(finished.count(), 1);
 }
 
 } // namespace
@@ -91,9 +101,9 @@ private slots:
             TfrmDisplay *other = displays.at(2 - w->EvMonitor(n));
             // The other display sees nothing for it.
             const qint64 otherHold = other->HoldUntil();
-            other->Timer1Timer();
+            scoreStep(other);
             QCOMPARE(other->HoldUntil(), otherHold);
-            mine->Timer1Timer();
+            scoreStep(mine);
 
             QVERIFY(mine->BoardShowing());
             QVERIFY(mine->BoardLayer()->isVisible());
@@ -128,7 +138,7 @@ private slots:
         // the display's status fields are cleared.
         TfrmDisplay *first = displays.at(0);
         world.clock.advanceMs(20'000);
-        first->Timer1Timer();
+        scoreStep(first);
         QVERIFY(!first->BoardShowing());
         QCOMPARE(first->HoldUntil(), 0);
         for (int n = 1; n <= 2; ++n)
@@ -188,7 +198,7 @@ private slots:
 
         // The next tick runs normally and takes the same row.
         sv::meetsim::ensureSkyvaneConsumer(*db);
-        d->Timer1Timer();
+        scoreStep(d);
         QVERIFY(d->BoardShowing());
         QCOMPARE(waiting(), 0);
         QCOMPARE(d->ShownScoreLayout()->Label(QStringLiteral("lblScore"))->text(), sv::scoreText6(score->score.score));

@@ -121,7 +121,7 @@ FeedWorker::FeedWorker(const sv::db::Address &address, const sv::db::OpenOptions
         Qt::QueuedConnection);
 
     m_watchdog.setInterval(kWatchdogMs);
-    connect(&m_watchdog, &QTimer::timeout, this, &FeedWorker::watch);
+    connect(&m_watchdog, &QTimer::timeout, this, &FeedWorker::checkDeadline);
     m_watchdog.start();
 }
 
@@ -196,7 +196,7 @@ std::exception_ptr FeedWorker::screened(std::exception_ptr error)
     return error;
 }
 
-void FeedWorker::watch()
+void FeedWorker::checkDeadline()
 {
     if (m_lost)
         return;

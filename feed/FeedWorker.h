@@ -86,12 +86,15 @@ public:
     // Jobs handed in and not yet come back.
     int jobsPending() const { return m_pending; }
 
+    // The watchdog's look, every kWatchdogMs: notes the call in flight and
+    // raises the lost connection once it has run past its deadline.
+    void checkDeadline();
+
 signals:
     // A job came back (after its done ran).
     void jobFinished();
 
 private:
-    void watch();
     void raiseLost(const QString &message);
     // A job's error as it is handed on: a lost connection only once.
     std::exception_ptr screened(std::exception_ptr error);

@@ -10,6 +10,7 @@
 #include "common/NumberFormat.h"
 #include "display/Display.h"
 #include "display/ScoreLayoutForm.h"
+#include "feed/FeedWorker.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "tools/MeetSim.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -201,6 +203,70 @@ private slots:
         scoreStep(d);
         QVERIFY(d->BoardShowing());
         QCOMPARE(waiting(), 0);
+        QCOMPARE(d->ShownScoreLayout()->Label(QStringLiteral("lblScore"))->text(), sv::scoreText6(score->score.score));
+        w->btnScoreStop->click();
+    }
+
+    void stopWhileAStepRunsShowsNothingAndLosesNothing()
+    {
+        AppWorld world;
+        world.createDatabase();
+        world.registerServer({}, world.sqlitePath());
+        {
+            sv::Settings s = world.settings();
+            s.write(sv::setting::DisplayAll, false);
+            for (int n = 1; n <= 6; ++n)
+                s.write(sv::setting::evMonitor(n), 1);
+        }
+        auto w = world.open();
+        QVERIFY(!w->StartupFailed());
+        TfrmDisplay *d = w->DisplaysInUse().at(0);
+        w->btnScoreStart->click();
+        auto db = world.connect();
+        sv::meetsim::LiveMeet meet(*db, 0, 1, &world.clock);
+        const auto score = meet.postNext();
+        QVERIFY(score);
+        const auto consumed = [&db, &score] {
+            return db
+                ->select(QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1")
+                             .arg(score->dataId))
+                .rows.at(0)
+                .at(0)
+                .toInt();
+        };
+
+        // The worker busy with a slow server: the step waits behind it.
+        sv::feed::FeedWorker *worker = w->TickWorker();
+        QVERIFY(worker);
+        QSemaphore entered, release;
+        worker->run(
+            this,
+            [&](sv::db::Connection &) {
+                entered.release();
+                release.acquire();
+            },
+            {});
+        entered.acquire();
+        QSignalSpy finished(d, &TfrmDisplay::scoreStepFinished);
+        d->Timer1Timer();
+        d->Timer1Timer(); // a timeout while the step runs starts none
+        QVERIFY(d->ScoreStepRunning());
+        QCOMPARE(worker->jobsPending(), 2);
+
+        w->btnScoreStop->click();
+        release.release();
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!d->BoardShowing());
+        QVERIFY(!d->BoardLayer()->isVisible());
+        QCOMPARE(consumed(), 0); // left waiting
+        const int n = score->score.event;
+        QCOMPARE(w->statusBox(1).rows[size_t(n - 1)].EditNum->text(), QString());
+
+        // Started again, the next step takes and shows it.
+        w->btnScoreStart->click();
+        scoreStep(d);
+        QVERIFY(d->BoardShowing());
+        QCOMPARE(consumed(), 1);
         QCOMPARE(d->ShownScoreLayout()->Label(QStringLiteral("lblScore"))->text(), sv::scoreText6(score->score.score));
         w->btnScoreStop->click();
     }

@@ -91,7 +91,9 @@ Row runOnce(const Options &o, const QString &mode, int delayMs)
     {
         Settings s(settingsDir);
         s.createKeys();
-        s.writeServers({ServerEntry{QStringLiteral("Bench"), relay.address() + QStringLiteral("#svbench_live"), {},
+        s.writeServers({ServerEntry{QStringLiteral("Bench"),
+                                    relay.address() + QStringLiteral("#svbench_live"),
+                                    {},
                                     QStringLiteral("LAN / WAN")}});
         s.write(setting::TallyraServerName, QStringLiteral("Bench"));
         s.write(setting::UpdateFolderAddress, QStringLiteral("http://127.0.0.1:9/none/"));

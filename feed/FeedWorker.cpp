@@ -165,7 +165,8 @@ void FeedWorker::run(QObject *context, Work work, Done done)
             m_sink ? m_sink(error) : std::rethrow_exception(error);
     };
     if (m_lost) {
-        QMetaObject::invokeMethod(this, [back] { back(nullptr); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [back] { back(nullptr); }, Qt::QueuedConnection);
         return;
     }
     QMetaObject::invokeMethod(
@@ -179,7 +180,8 @@ void FeedWorker::run(QObject *context, Work work, Done done)
             }
             const std::lock_guard<std::mutex> lock(side->mutex);
             if (!side->ownerGone)
-                QMetaObject::invokeMethod(owner, [back, error] { back(error); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    owner, [back, error] { back(error); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

@@ -161,7 +161,8 @@ void ScoreCycle::readPanelRows(sv::db::Connection &db, int meetId, ScoreCycleRes
     // values costs three round trips (prepare, run, release), this one.
     sv::db::Query level(db);
     level.addLine(QStringLiteral("select EventID, Level, TAMethod, UseDBonus, UseJNBonus from Levels"));
-    level.addLine(QStringLiteral("where EventID = %1 and Level = %2").arg(r.gymnast.events).arg(quotedText(r.gymnast.level)));
+    level.addLine(
+        QStringLiteral("where EventID = %1 and Level = %2").arg(r.gymnast.events).arg(quotedText(r.gymnast.level)));
     level.open();
     r.level = readLevelRow(level.eof() ? nullptr : &level);
 

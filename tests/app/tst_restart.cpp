@@ -298,7 +298,8 @@ private slots:
         sv::feed::ScoreFeed *feed = w.feed();
         const auto tick = [&] {
             if (allAtOnce)
-                QMetaObject::invokeMethod(feed, [feed] { feed->feedTick(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    feed, [feed] { feed->feedTick(); }, Qt::QueuedConnection);
             else
                 for (TfrmDisplay *d : w.DisplaysInUse())
                     QMetaObject::invokeMethod(d, &TfrmDisplay::Timer1Timer, Qt::QueuedConnection);

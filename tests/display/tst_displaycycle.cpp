@@ -228,8 +228,8 @@ private slots:
         QVERIFY(score);
         const auto consumed = [&db, &score] {
             return db
-                ->select(QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1")
-                             .arg(score->dataId))
+                ->select(
+                    QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1").arg(score->dataId))
                 .rows.at(0)
                 .at(0)
                 .toInt();
@@ -239,13 +239,12 @@ private slots:
         sv::feed::FeedWorker *worker = w->TickWorker();
         QVERIFY(worker);
         QSemaphore entered, release;
-        worker->run(
-            this,
-            [&](sv::db::Connection &) {
-                entered.release();
-                release.acquire();
-            },
-            {});
+        worker->run(this,
+                    [&](sv::db::Connection &) {
+                        entered.release();
+                        release.acquire();
+                    },
+                    {});
         entered.acquire();
         QSignalSpy finished(d, &TfrmDisplay::scoreStepFinished);
         d->Timer1Timer();

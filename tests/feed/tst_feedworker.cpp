@@ -59,13 +59,12 @@ struct Blocker
 
     void hold(FeedWorker &worker, QObject *context)
     {
-        worker.run(
-            context,
-            [this](Connection &) {
-                entered.release();
-                release.acquire();
-            },
-            {});
+        worker.run(context,
+                   [this](Connection &) {
+                       entered.release();
+                       release.acquire();
+                   },
+                   {});
         entered.acquire(); // the worker is inside it now
     }
 };
@@ -212,18 +211,20 @@ private slots:
         });
         // Connected and answering first.
         bool answered = false;
-        worker.run(this, [](Connection &c) { c.select("select count(*) from ScoreQueue"); },
-                   [&answered](std::exception_ptr e) { answered = !e; });
+        worker.run(
+            this, [](Connection &c) { c.select("select count(*) from ScoreQueue"); },
+            [&answered](std::exception_ptr e) { answered = !e; });
         QTRY_VERIFY(answered);
 
         relay.setStalled(true);
         bool back = false;
         std::exception_ptr jobError;
-        worker.run(this, [](Connection &c) { c.select("select count(*) from ScoreQueue"); },
-                   [&](std::exception_ptr e) {
-                       back = true;
-                       jobError = e;
-                   });
+        worker.run(
+            this, [](Connection &c) { c.select("select count(*) from ScoreQueue"); },
+            [&](std::exception_ptr e) {
+                back = true;
+                jobError = e;
+            });
         QTRY_VERIFY(worker.callInFlight());
         worker.checkDeadline(); // the watchdog sees the call now
         const qint64 seen = worker.callSeenAtMs();

@@ -145,7 +145,8 @@ TcpRelay::TcpRelay(const QString &targetHost, quint16 targetPort)
     m_thread->start();
     m_worker = new RelayWorker(targetHost, targetPort);
     m_worker->moveToThread(m_thread.get());
-    QMetaObject::invokeMethod(m_worker, [this] { m_port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
 }
 
 TcpRelay::~TcpRelay()
@@ -175,7 +176,8 @@ void TcpRelay::setStalled(bool stalled)
 {
     m_worker->stalled = stalled;
     if (!stalled)
-        QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->release(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_worker, [w = m_worker] { w->release(); }, Qt::QueuedConnection);
 }
 
 int TcpRelay::connectionCount() const

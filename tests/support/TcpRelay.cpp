@@ -40,6 +40,8 @@ public:
         : m_host(std::move(host))
         , m_targetPort(port)
     {
+        // A child, so it moves to the relay's thread with its worker.
+        m_server.setParent(this);
         m_clock.start();
     }
 

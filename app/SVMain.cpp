@@ -16,6 +16,7 @@
 #include "feed/MeetModel.h"
 #include "display/Display.h"
 #include "display/Snapshots.h"
+#include "feed/FeedWorker.h"
 #include "feed/ScoreFeed.h"
 
 #include <QApplication>
@@ -57,6 +58,8 @@ TfrmSGMain::~TfrmSGMain()
     }
     m_feed.reset();
     m_displays.clear();
+    // Last: a step or tick still running comes back to no one.
+    m_worker.reset();
 }
 
 void TfrmSGMain::FormCreate()
@@ -108,6 +111,7 @@ void TfrmSGMain::FormCreate()
     m_feed->setStatus(this);
     m_feed->clearStatus();
     m_feed->eventSlots().resetDeadlines();
+    StartFeedWorker();
 
     m_displayList = readDisplayList(m_setup.displayListPath.isEmpty() ? displayListPath(m_setup.options.settingsDir)
                                                                       : m_setup.displayListPath);

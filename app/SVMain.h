@@ -59,6 +59,7 @@ class Connection;
 class ServerSession;
 } // namespace sv::db
 namespace sv::feed {
+class FeedWorker;
 class MeetModel;
 class ScoreFeed;
 } // namespace sv::feed
@@ -186,6 +187,7 @@ public:
     sv::display::PanelSettings ScorePanelSettings() const override;
     // The score cycle, the score panel and the idle cycle (SVMainFeed.cpp).
     sv::db::Connection *MeetConnection() const override { return m_remote.get(); }
+    sv::feed::FeedWorker *TickWorker() const override { return m_worker.get(); }
     sv::feed::OperatorSelection CurrentSelection() const override { return Choices(); }
     sv::feed::FeedStatus *Status() const override { return const_cast<TfrmSGMain *>(this); }
     qint64 Interval() const override;
@@ -336,6 +338,9 @@ private:
     // quietRetry: the copy started after a lost connection; an unreachable
     // server is retried quietly for ReconnectWait seconds before its dialog.
     void ConnectAndCheck(bool &abort, bool quietRetry = false);
+    // A new feed worker for the connected server, handed to the feed (the
+    // display windows ask for it at each step).
+    void StartFeedWorker();
     void Disconnect();
 
     // SVMainControls.cpp
@@ -390,6 +395,9 @@ private:
     QStandardItemModel *m_sessionList = nullptr;
     QAbstractItemModel *m_sessionChoices = nullptr; // an empty row, then m_sessionList
     std::unique_ptr<sv::feed::ScoreFeed> m_feed;
+    // The feed's and the score cycles' database work: a thread with its own
+    // connection to the server m_remote reaches.
+    std::unique_ptr<sv::feed::FeedWorker> m_worker;
 
     // Options read at start.
     bool m_displayAll = true;

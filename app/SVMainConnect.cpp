@@ -15,6 +15,7 @@
 #include "db/Schema.h"
 #include "db/ServerConnect.h"
 #include "feed/MeetModel.h"
+#include "feed/FeedWorker.h"
 #include "feed/ScoreFeed.h"
 
 #include <optional>
@@ -80,8 +81,23 @@ TaskDialog versionDialog(quint32 version, bool older, const QString &server)
 
 } // namespace
 
+void TfrmSGMain::StartFeedWorker()
+{
+    m_worker.reset();
+    if (!m_remote)
+        return;
+    m_worker = std::make_unique<sv::feed::FeedWorker>(m_remote->address(), serverOptions(*m_settings),
+                                                      m_settings->read(sv::setting::ServerCallDeadline), m_clock);
+    if (m_feed)
+        m_feed->setWorker(m_worker.get());
+}
+
 void TfrmSGMain::Disconnect()
 {
+    // The feed's thread first: its connection goes to the same server.
+    if (m_feed)
+        m_feed->setWorker(nullptr);
+    m_worker.reset();
     // Database first, then the server it came from.
     m_remote.reset();
     m_session.reset();
@@ -253,6 +269,7 @@ void TfrmSGMain::btnManageServersClick()
     }
     if (m_feed)
         m_feed->setConnection(*m_remote);
+    StartFeedWorker();
     OpenTables();
     SelectLastMeet();
 }

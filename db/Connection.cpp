@@ -26,6 +26,7 @@
 #else
 #include <cerrno>
 #include <poll.h>
+#include <sys/socket.h>
 #endif
 
 #include <utility>
@@ -50,6 +51,27 @@ Handle nativeHandle(const QSqlDatabase &db, const char *typeName)
     return *static_cast<Handle const *>(v.constData());
 }
 
+// One call counted in a CallWatch for as long as it runs.
+class CountedCall
+{
+public:
+    explicit CountedCall(CallWatch *watch)
+        : m_watch(watch)
+        , m_number(watch ? watch->started.fetch_add(1) + 1 : 0)
+    {}
+    ~CountedCall()
+    {
+        if (m_watch)
+            m_watch->finished.store(m_number);
+    }
+    CountedCall(const CountedCall &) = delete;
+    CountedCall &operator=(const CountedCall &) = delete;
+
+private:
+    CallWatch *m_watch;
+    quint64 m_number;
+};
+
 } // namespace
 
 Connection::Connection(Engine engine, Address address, QString connectionName)
@@ -60,6 +82,7 @@ Connection::Connection(Engine engine, Address address, QString connectionName)
 
 Connection::~Connection()
 {
+    m_prepared.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -255,6 +278,12 @@ std::unique_ptr<Connection> Connection::open(const Address &address, const OpenO
         if (!c->m_db.open())
             throw DbError(ErrorCode::CannotConnect, c->m_db.lastError().text().trimmed(),
                           c->m_db.lastError().nativeErrorCode());
+        if (PGconn *h = nativeHandle<PGconn *>(c->m_db, "pg_conn*"))
+            c->m_pgSocket = PQsocket(h);
+        if (options.statementTimeoutMs > 0) {
+            c->exec(QStringLiteral("set statement_timeout = %1").arg(options.statementTimeoutMs));
+            c->m_statementTimeoutMs = options.statementTimeoutMs;
+        }
     }
     return c;
 }
@@ -278,6 +307,7 @@ void Connection::prepareSqlite()
     // SQLite reads a double-quoted name that matches no column as a string;
     // turn that off so a misspelt column is an error here as on the server.
     if (sqlite3 *h = nativeHandle<sqlite3 *>(m_db, "sqlite3*")) {
+        m_sqliteHandle = h;
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     } else {
@@ -323,6 +353,14 @@ void Connection::fail(const QSqlError &error, const QString &sql) const
     // The first error already names the cause: the server shutting down
     // (SQLSTATE 57P0x) or a broken connection (class 08).
     const QString state = error.nativeErrorCode();
+    // The server ended a statement that ran past our deadline: the meet
+    // database does not answer in time, which the program treats as lost.
+    if (m_engine == Engine::Postgres && m_statementTimeoutMs > 0 && state == QLatin1String("57014"))
+        throw DbError(ErrorCode::LostConnection,
+                      QStringLiteral("The meet database did not answer within %1 seconds (%2).")
+                          .arg(m_statementTimeoutMs / 1000.0)
+                          .arg(describe()),
+                      state);
     if (m_engine == Engine::Postgres &&
         (state.startsWith(QLatin1String("57P0")) || state.startsWith(QLatin1String("08"))))
         throw DbError(ErrorCode::LostConnection,
@@ -357,12 +395,57 @@ void Connection::run(QSqlQuery &q, const QString &sql, const Params &params) con
 
 void Connection::exec(const QString &sql, const Params &params)
 {
+    const CountedCall call(m_watch);
     QSqlQuery q(m_db);
     run(q, sql, params);
 }
 
+void Connection::execPrepared(const QString &sql, const Params &params)
+{
+    const CountedCall call(m_watch);
+    checkAlive();
+    std::shared_ptr<QSqlQuery> &q = m_prepared[sql];
+    const QString adapted = adaptSql(sql, m_engine);
+    if (!q) {
+        auto made = std::make_shared<QSqlQuery>(m_db);
+        made->setForwardOnly(true);
+        if (!made->prepare(adapted))
+            fail(made->lastError(), adapted);
+        q = made;
+    }
+    // Kept by its text; a failed run leaves it prepared for the next.
+    const std::shared_ptr<QSqlQuery> keep = q;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        keep->bindValue(QLatin1Char(':') + it.key(), it.value());
+    const bool ok = keep->exec();
+    if (!ok) {
+        const QSqlError error = keep->lastError();
+        keep->finish();
+        fail(error, adapted);
+    }
+    keep->finish();
+}
+
+void Connection::interrupt()
+{
+    if (m_engine == Engine::Sqlite) {
+        if (m_sqliteHandle)
+            sqlite3_interrupt(static_cast<sqlite3 *>(m_sqliteHandle));
+        return;
+    }
+    const int socket = m_pgSocket.exchange(-1);
+    if (socket < 0)
+        return;
+#ifdef Q_OS_WIN
+    ::shutdown(SOCKET(socket), SD_BOTH);
+#else
+    ::shutdown(socket, SHUT_RDWR);
+#endif
+}
+
 ResultSet Connection::select(const QString &sql, const Params &params, int keepRows)
 {
+    const CountedCall call(m_watch);
     QSqlQuery q(m_db);
     run(q, sql, params);
     ResultSet rs;

@@ -4,9 +4,11 @@
 #include "db/ResultSet.h"
 #include "db/ServerTimeouts.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 
 class QSqlError;
@@ -52,6 +54,18 @@ struct OpenOptions
     int keepAliveIntervalSec = kKeepAliveIntervalSec;
     int keepAliveCount = kKeepAliveCount;
     int userTimeoutSec = kUserTimeoutSec;
+    // PostgreSQL: the server ends a statement that runs longer (its
+    // statement_timeout), and the failure counts as a lost connection.
+    // 0: no limit.
+    int statementTimeoutMs = 0;
+};
+
+// Counts a connection's calls so another thread can see that one is running
+// (started differs from finished) and which one it is.
+struct CallWatch
+{
+    std::atomic<quint64> started{0};
+    std::atomic<quint64> finished{0};
 };
 
 // What a PostgreSQL server said to one login, taken apart: ok, or the
@@ -108,6 +122,18 @@ public:
     // Still usable: the server session is up, or the database file is still there.
     bool isAlive() const;
 
+    // A statement that returns no rows, prepared once on this connection and
+    // kept: later runs send only the values (one round trip on a server).
+    void execPrepared(const QString &sql, const Params &params);
+
+    // Every exec, select and execPrepared counts itself in the watch (null:
+    // none). Set on the connection's own thread before it is used.
+    void setCallWatch(CallWatch *watch) { m_watch = watch; }
+    // Safe from any thread: ends the call now running. SQLite interrupts the
+    // statement; a PostgreSQL connection is cut (a lost connection from then
+    // on), since a server that does not answer cannot be asked to stop.
+    void interrupt();
+
     QSqlDatabase &database() { return m_db; }
 
 private:
@@ -125,6 +151,12 @@ private:
     Address m_address;
     QString m_name;
     QSqlDatabase m_db;
+    CallWatch *m_watch = nullptr;
+    int m_statementTimeoutMs = 0;
+    // Native handles, taken when the connection is made, for interrupt().
+    std::atomic<int> m_pgSocket{-1};
+    void *m_sqliteHandle = nullptr;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
 };
 
 } // namespace sv::db

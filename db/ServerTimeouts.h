@@ -20,5 +20,9 @@ inline constexpr int kKeepAliveIdleSec = 5;
 inline constexpr int kKeepAliveIntervalSec = 2;
 inline constexpr int kKeepAliveCount = 3;
 inline constexpr int kUserTimeoutSec = 10;
+// A server machine that hangs but whose network still answers keeps every
+// keep-alive happy and never returns a statement: the feed's calls give up
+// after this many seconds and count as a lost connection.
+inline constexpr int kCallDeadlineSec = 15;
 
 } // namespace sv::db

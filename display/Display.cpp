@@ -13,12 +13,14 @@
 #include "display/results/Rotations.h"
 #include "display/results/TeamResults.h"
 #include "display/results/TeamResultsNCAA.h"
+#include "feed/FeedWorker.h"
 #include "settings/Settings.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -282,6 +284,9 @@ void TfrmDisplay::StopScores()
 {
     CloseTables();
     Timer1->stop();
+    // A step still running takes nothing more and shows nothing.
+    if (m_stopStep)
+        m_stopStep->store(true);
     SetBoardShowing(false);
 }
 
@@ -301,6 +306,8 @@ void TfrmDisplay::Resume(bool scoreCycle)
 void TfrmDisplay::Stop()
 {
     Pause();
+    if (m_stopStep)
+        m_stopStep->store(true);
     SetBoardShowing(false);
 }
 
@@ -579,16 +586,67 @@ sv::feed::CycleChoices TfrmDisplay::cycleChoices() const
     return c;
 }
 
+bool TfrmDisplay::ScoreStepRunning() const
+{
+    return m_stepWorker && m_stepWorker == m_host.TickWorker();
+}
+
 void TfrmDisplay::Timer1Timer()
 {
+    using sv::feed::CycleChoices;
+    using sv::feed::CycleTake;
     using sv::feed::ScoreCycleResult;
     m_cycle.setDisplayNumber(DisplayNumber);
-    // A database error ends the step here and goes on to the application's
-    // handler; the next tick runs normally.
-    const ScoreCycleResult r = m_cycle.step(m_host.MeetConnection(), cycleChoices(), m_host.Status());
+    sv::feed::FeedWorker *worker = m_host.TickWorker();
+    if (!worker) {
+        // A database error ends the step here and goes on to the
+        // application's handler; the next tick runs normally.
+        const ScoreCycleResult r = m_cycle.step(m_host.MeetConnection(), cycleChoices(), m_host.Status());
+        applyScoreStep(r);
+        emit scoreStepFinished();
+        return;
+    }
+    // One step at a time: the running one sets the timer when it is back.
+    if (ScoreStepRunning() || worker->lost())
+        return;
+    auto choices = std::make_shared<const CycleChoices>(cycleChoices());
+    auto take = std::make_shared<CycleTake>();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stopStep = stop;
+    m_stepWorker = worker;
+    worker->run(
+        this,
+        [choices, take, stop, number = DisplayNumber](sv::db::Connection &db) {
+            sv::feed::ScoreCycle::takeNext(db, *choices, number, *take, stop.get());
+        },
+        [this, choices, take, stop](std::exception_ptr error) {
+            m_stepWorker = nullptr;
+            const auto finished = qScopeGuard([this] { emit scoreStepFinished(); });
+            if (stop->load()) {
+                // Stopped while it ran: a row it consumed before the stop
+                // still reaches the main window's fields; nothing is shown.
+                sv::feed::applyStatus(take->status, m_host.Status());
+                if (error)
+                    std::rethrow_exception(error);
+                return;
+            }
+            const ScoreCycleResult r = m_cycle.finish(*choices, *take, error != nullptr);
+            sv::feed::applyStatus(take->status, m_host.Status());
+            // A database error goes on to the application's handler; the
+            // next tick runs normally.
+            if (error)
+                std::rethrow_exception(error);
+            applyScoreStep(r);
+        });
+}
+
+void TfrmDisplay::applyScoreStep(const sv::feed::ScoreCycleResult &r)
+{
+    using sv::feed::ScoreCycleResult;
     switch (r.kind) {
     case ScoreCycleResult::Kind::Held:
     case ScoreCycleResult::Kind::Vanished:
+    case ScoreCycleResult::Kind::Stopped:
         break;
     case ScoreCycleResult::Kind::Idle:
         SetBoardShowing(false);

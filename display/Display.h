@@ -10,7 +10,10 @@
 // Panel2 (the countdown). What shows is decided by which front layers are
 // visible.
 // Timer1 is the score timer of "One event at a time" (ScoreCycle does the
-// work), Timer2 the idle cycle (IdleCycle decides, the window applies).
+// work, its database half on the host's FeedWorker when there is one, and
+// the window applies what comes back), Timer2 the idle cycle (IdleCycle
+// decides, the window applies). A score step never overlaps the next: a
+// timeout while one runs is dropped, and the step's result sets the timer.
 // BoardShowing says something owns the window; the idle cycle then waits.
 // The main window drives a display through its verbs (StartScores, Pause,
 // Resume, StopScores, Stop, RestartIdleCycle, SetIdentifying, SetInUse);
@@ -30,7 +33,10 @@
 #include <QRect>
 
 #include <array>
+#include <atomic>
 #include <exception>
+#include <memory>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -186,7 +192,15 @@ public:
 
     void Timer1Timer();
     void Timer2Timer();
+    // A score step's database half is running on the worker.
+    bool ScoreStepRunning() const;
 
+signals:
+    // A score step has come back and been applied (also when it failed or
+    // was stopped).
+    void scoreStepFinished();
+
+public:
     int DisplayNumber = 0;
     double AspectRatio = 0;
 
@@ -240,6 +254,9 @@ private:
     // The operator's choices for the next score-cycle step.
     sv::feed::CycleChoices cycleChoices() const;
     void fillShownLayout(const sv::feed::ScoreCycleResult &taken);
+    // What a step's result does to the window: BoardShowing, the layout,
+    // the score timer's next interval.
+    void applyScoreStep(const sv::feed::ScoreCycleResult &r);
     SavedRowTops rowTopsFor(QSize content) const;
     // Applies one move of the idle cycle; false when its picture could not
     // be loaded (the first such error kept in failure).
@@ -260,6 +277,9 @@ private:
     IdleCycle m_idle;
     QString m_staticPictureFile;
     sv::feed::ScoreCycle m_cycle;
+    // The worker the running step was handed to, and its stop switch.
+    QPointer<sv::feed::FeedWorker> m_stepWorker;
+    std::shared_ptr<std::atomic<bool>> m_stopStep;
     std::array<ResultsPage *, 4> m_pages{};
     BgrColor m_boardBackground{};
     QString m_clockFormat = QStringLiteral("h:mm:ss AM/PM");

@@ -18,6 +18,9 @@ class Settings;
 namespace sv::db {
 class Connection;
 }
+namespace sv::feed {
+class FeedWorker;
+}
 
 namespace sv::display {
 
@@ -34,6 +37,9 @@ public:
     // answers them all.
     // The main window's meet database connection; null: no database yet.
     virtual sv::db::Connection *MeetConnection() const { return nullptr; }
+    // The thread the score cycle's database work runs on; null: the step
+    // runs here on MeetConnection().
+    virtual sv::feed::FeedWorker *TickWorker() const { return nullptr; }
     // The operator's choices (meet, event groups, sessions, Display and Pause
     // boxes, dual-session display) as last set; the default polls nothing.
     virtual sv::feed::OperatorSelection CurrentSelection() const { return {}; }

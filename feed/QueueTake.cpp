@@ -54,13 +54,31 @@ std::optional<QueueHead> firstWaiting(sv::db::Connection &db, const OperatorSele
     return head;
 }
 
+QueueHeads firstWaitingOf(sv::db::Connection &db, const OperatorSelection &selection,
+                          const std::vector<std::pair<int, int>> &groupAndEvent)
+{
+    QueueHeads heads;
+    const QStringList lines = headsLines(selection, groupAndEvent);
+    if (lines.isEmpty())
+        return heads;
+    sv::db::Query q(db);
+    q.setLines(lines);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        QueueHead head;
+        head.dataId = q.asInt(QStringLiteral("DataID"));
+        head.dt = q.asDateTime(QStringLiteral("DT"));
+        head.waiting = int(q.asInt(QStringLiteral("FeedRows"))) - 1;
+        copyRow(q, head.score);
+        heads[{int(q.asInt(QStringLiteral("FeedGroup"))), int(head.score.Event)}] = head;
+    }
+    return heads;
+}
+
 void consume(sv::db::Connection &db, qint64 dataId)
 {
-    sv::db::Query done(db);
-    done.addLine(QLatin1String(kConsumptionSql));
-    done.setParam(QStringLiteral("a"), kConsumerAppId);
-    done.setParam(QStringLiteral("d"), dataId);
-    done.exec();
+    db.execPrepared(QLatin1String(kConsumptionSql),
+                    {{QStringLiteral("a"), kConsumerAppId}, {QStringLiteral("d"), dataId}});
 }
 
 StatusLine takenStatus(int n, int g, const QueueHead &head)

@@ -10,7 +10,10 @@
 
 #include <QDateTime>
 
+#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace sv::db {
 class Connection;
@@ -31,7 +34,16 @@ struct QueueHead
 // waits. Throws DbError.
 std::optional<QueueHead> firstWaiting(sv::db::Connection &db, const OperatorSelection &selection, int g, int n);
 
-// Marks the row consumed by us (kConsumptionSql). Throws DbError; the row
+// The first waiting rows of several apparatus in one statement
+// (headsLines): for each (session group g, event n) asked for where a row
+// waits, the head firstWaiting would give for it (of rows with the same DT,
+// the lower DataID). Keyed by (g, n). Throws DbError.
+using QueueHeads = std::map<std::pair<int, int>, QueueHead>;
+QueueHeads firstWaitingOf(sv::db::Connection &db, const OperatorSelection &selection,
+                          const std::vector<std::pair<int, int>> &groupAndEvent);
+
+// Marks the row consumed by us (kConsumptionSql), prepared once per
+// connection. Throws DbError; the row
 // then stays in the queue.
 void consume(sv::db::Connection &db, qint64 dataId);
 

@@ -31,6 +31,14 @@
 // A database error ends the step where it happens and propagates (from the
 // timer: to the application's error handler); a row whose consumption failed
 // stays unconsumed and is taken again at a later step.
+//
+// The step comes in two halves so the database work can run on the
+// FeedWorker's thread: takeNext (steps 1 and 4 to 6's reads and the
+// consumption, on a connection, no clock) and finish (the holds, the timer
+// and steps 2 and 3, here). The candidates of step 1 are read in one
+// statement; the reads after the take send their values as text, one round
+// trip each. A step stopped before its consumption (the window's Stop while
+// it runs) takes nothing: the row waits.
 
 #include "feed/EventSlots.h"
 #include "feed/FeedInterfaces.h"
@@ -42,6 +50,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace sv {
@@ -79,6 +88,7 @@ struct ScoreCycleResult
         Idle,     // step 3: nothing to show; BoardShowing false
         Vanished, // step 5: the candidate was gone at the second look
         Taken,    // step 6: a score was consumed; fill and show it
+        Stopped,  // stopped before the consumption: nothing taken, the row waits
     };
     Kind kind = Kind::Idle;
     int timerMs = 4000; // the score timer's next interval
@@ -94,6 +104,16 @@ struct ScoreCycleResult
     sv::scoring::LevelRow level;
     std::vector<sv::scoring::JudgeSeat> judgePanel; // (meet, session, event) in Duty order
     QString gymShortName;                           // Gyms "Short Name" of the competitor's Gym
+};
+
+// The database half of a step, as it comes back (also when it failed).
+struct CycleTake
+{
+    enum class Found { Nothing, Vanished, Taken, Stopped };
+    Found found = Found::Nothing;
+    bool consumed = false;   // the row is marked consumed
+    ScoreCycleResult result; // event, group and what the panel reads
+    StatusLines status;      // as written so far
 };
 
 class ScoreCycle
@@ -117,11 +137,22 @@ public:
     // when the step throws.
     ScoreCycleResult step(sv::db::Connection *db, const CycleChoices &choices, FeedStatus *status);
 
+    // The database half of a step for display `displayNumber` on db: the
+    // candidate search, the second look, the take with the panel's rows.
+    // Returns before the consumption, with nothing taken, once *stop is set.
+    // Throws DbError; `out` then holds what was done.
+    static void takeNext(sv::db::Connection &db, const CycleChoices &choices, int displayNumber, CycleTake &out,
+                         const std::atomic<bool> *stop = nullptr);
+    // The rest of the step, here: the hold, the timer, the Held or Idle
+    // decision (its status lines are appended to out.status). After a failed
+    // half (`failed`) only a consumed row's hold is kept.
+    ScoreCycleResult finish(const CycleChoices &choices, CycleTake &out, bool failed = false);
+
     // The oldest DT of all: a first row must be strictly earlier to count.
     static QDateTime noCandidateYet() { return QDateTime(QDate(2999, 12, 31), QTime(0, 0)); }
 
 private:
-    void readPanelRows(sv::db::Connection &db, int meetId, ScoreCycleResult &r) const;
+    static void readPanelRows(sv::db::Connection &db, int meetId, ScoreCycleResult &r);
 
     const sv::Clock &m_clock;
     int m_displayNumber = 0;

@@ -14,8 +14,20 @@
 //   C. for the group the boards show (CurrentGroup) only: pushes each pending
 //      score to every board, frees a slot whose minimum hold has passed, and
 //      blanks a free slot's line once its maximum hold has passed.
-// A and B (poll) are the database half: they read the choices as a value and
-// hand back the status lines; C writes only to the boards.
+// A and B (pollQueue) are the database half: they read the choices and the
+// slots as a value (PollRequest) and hand back the rows taken and the status
+// lines (PollOutcome); C writes only to the boards. The free slots' first
+// waiting rows are read in one statement (one per session group when a row
+// could match both); each consumption is its own statement.
+//
+// With a FeedWorker (setWorker) A and B run on its thread and the rest of
+// the tick follows here when they come back: the rows taken go into their
+// slots (holds from that moment), the status fields are written, then C.
+// Ticks never overlap: a timeout while a tick runs is kept and the next
+// tick starts as soon as the running one has come back. stopTimers() also
+// stops a running tick from taking further rows (they wait in the queue)
+// and from reaching the boards; the rows it took are in their slots, shown
+// once the feed runs again. Without a worker the whole tick runs here.
 // Every CycleRate seconds (Timer3, groupTick) the boards switch to the other
 // session group and are refilled from its slots.
 //
@@ -39,13 +51,53 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <vector>
 
 namespace sv::db {
 class Connection;
 }
 
 namespace sv::feed {
+
+class FeedWorker;
+
+// What the database half of a tick reads: the choices and, per slot, whether
+// it is free and whether its maximum hold is set.
+struct PollRequest
+{
+    OperatorSelection choices;
+    std::array<bool, kMaxEvents * kGroupCount> free{}; // slot [n][g] at (n - 1) * 2 + (g - 1)
+    std::array<bool, kMaxEvents * kGroupCount> held{};
+
+    static std::size_t index(int n, int g) { return std::size_t((n - 1) * kGroupCount + (g - 1)); }
+};
+
+// A row copied for slot [n][g]; consumed unless the consumption failed.
+struct SlotTake
+{
+    int n = 0;
+    int g = 0;
+    QueueScore score;
+};
+
+// What the database half did, in order, also when it failed half-way.
+struct PollOutcome
+{
+    std::vector<SlotTake> taken;
+    StatusLines status;
+};
+
+// Steps A and B on db. A row is put in `out.taken` before its consumption
+// is sent, so a failed consumption still leaves the copy to its slot. Stops
+// before the next row it would take once *stop is set. Throws DbError.
+void pollQueue(sv::db::Connection &db, const PollRequest &request, PollOutcome &out,
+               const std::atomic<bool> *stop = nullptr);
 
 class ScoreFeed : public QObject
 {
@@ -59,6 +111,9 @@ public:
 
     // After the main window reconnects to another server.
     void setConnection(sv::db::Connection &connection) { m_db = &connection; }
+    // The thread the ticks' database work runs on; null: here.
+    void setWorker(FeedWorker *worker);
+    FeedWorker *worker() const { return m_worker; }
     void setStatus(FeedStatus *status) { m_status = status; }
     // The display windows in use, in window order; empty is allowed.
     void setBoards(const QList<EventBoard *> &boards) { m_boards = boards; }
@@ -92,12 +147,15 @@ public:
     QStringList SelectionQuery(int g, int n) const;
 
     // Timer1 and Timer3. Public so the window's timers and tests drive them.
+    // Without a worker a failed tick throws DbError from here; with one it
+    // throws from the queued call that finishes it (both reach the
+    // application's handler from a timer).
     void feedTick();
-    // Steps A and B on the given choices; the status fields to write are
-    // appended to `status` as the rows are taken (also when a later poll
-    // throws). Throws DbError.
-    void poll(const OperatorSelection &choices, StatusLines &status);
     void groupTick();
+    // A tick's database half is running on the worker.
+    bool tickRunning() const;
+    // The choices and slots as the next tick's database half reads them.
+    PollRequest pollRequest(const OperatorSelection &choices) const;
 
     // Timer1 every 4 s when `feed`; Timer3 every CycleRate s when `alternate`.
     void startTimers(bool feed, bool alternate);
@@ -105,8 +163,15 @@ public:
     const QTimer &timer1() const { return m_timer1; }
     const QTimer &timer3() const { return m_timer3; }
 
+signals:
+    // A tick has come back and been applied (also when it failed).
+    void tickFinished();
+
 private:
-    void pollGroup(const OperatorSelection &choices, int g, StatusLines &status);
+    void startTick();
+    // The tick's second half: the rows into their slots, the status fields,
+    // then (unless stopped or failed) phase C.
+    void finishTick(const PollRequest &request, const PollOutcome &out, std::exception_ptr error, bool show);
     void pushAndExpire(int g, int count);
     void sendLine(int n, const TDisplay_Data &slot, EventBoard &board) const;
     static void sendBlank(int n, EventBoard &board);
@@ -127,6 +192,13 @@ private:
 
     QTimer m_timer1;
     QTimer m_timer3;
+
+    FeedWorker *m_worker = nullptr;
+    // The worker the running tick was handed to: a tick of a worker since
+    // replaced never comes back.
+    QPointer<FeedWorker> m_running;
+    bool m_tickOwed = false;
+    std::shared_ptr<std::atomic<bool>> m_stopRunning;
 };
 
 } // namespace sv::feed

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 namespace sv::feed {
 
 // Our consumer number in ScoreApps and QueueDone, and the name we register.
@@ -37,6 +40,17 @@ QStringList selectionLines(int meetId, int eventId, int eventNumber, const Sessi
 QStringList SelectionQuery(const OperatorSelection &selection, int g, int n,
                            SelectionForm form = SelectionForm::NotExists);
 QStringList SelectionQuery(const FeedSelection &selection, int g, int n, SelectionForm form = SelectionForm::NotExists);
+
+// The first waiting row of several apparatus at once, in one statement: for
+// each (session group g, event n) asked for, the row the selection above
+// gives first, with FeedGroup (g), FeedRows (its row count) and FeedRowNo.
+// Rows with the same DT come in DataID order. Pairs whose group is not 1 or
+// 2 are left out.
+QStringList headsLines(const OperatorSelection &selection, const std::vector<std::pair<int, int>> &groupAndEvent);
+
+// Whether a row can match both session groups' selections: the same event
+// group, and sessions that meet (or no session condition on one of them).
+bool selectionsMayOverlap(const OperatorSelection &selection);
 
 // Marks a queue row consumed by us: :a our consumer number, :d its DataID.
 inline constexpr char kConsumptionSql[] = "insert into QueueDone (AppID, DataID) values (:a, :d);";

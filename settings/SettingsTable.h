@@ -140,6 +140,9 @@ inline const Setting<int> ServerKeepAliveIdle = option(u"ServerKeepAliveIdle"_s,
 inline const Setting<int> ServerKeepAliveInterval = option(u"ServerKeepAliveInterval"_s, sv::db::kKeepAliveIntervalSec);
 inline const Setting<int> ServerKeepAliveCount = option(u"ServerKeepAliveCount"_s, sv::db::kKeepAliveCount);
 inline const Setting<int> ServerUserTimeout = option(u"ServerUserTimeout"_s, sv::db::kUserTimeoutSec);
+// Seconds any database call of the feed and the score cycles may take; past
+// it the server counts as lost (a machine that hangs but still answers TCP).
+inline const Setting<int> ServerCallDeadline = option(u"ServerCallDeadline"_s, sv::db::kCallDeadlineSec);
 // The copy started after a lost connection retries quietly this long
 // (seconds) while the server comes back, before the connection dialogs.
 inline const Setting<int> ReconnectWait = option(u"ReconnectWait"_s, 30);

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
@@ -576,7 +577,10 @@ private slots:
         QCOMPARE(posted->score.eventId, 1);
         const int n = posted->score.event;
 
+        // The tick's database half runs on the feed worker: wait for it.
+        QSignalSpy finished(w->feed(), &sv::feed::ScoreFeed::tickFinished);
         w->feed()->feedTick();
+        QTRY_COMPARE(finished.count(), 1);
         const TfrmSGMain::EventRow &row = w->statusBox(1).rows[size_t(n - 1)];
         QCOMPARE(row.EditNum->text(), QString::number(posted->score.num));
         QCOMPARE(row.EditScore->text(), sv::scoreText6(posted->score.score));

@@ -5,6 +5,7 @@
 // replacement copy with the same options. The copy is recorded, not run.
 
 #include "AppWorld.h"
+#include "TcpRelay.h"
 #include "TestDb.h"
 
 #include "app/Reconnecting.h"
@@ -13,7 +14,10 @@
 #include "db/MeetDatabase.h"
 #include "display/Display.h"
 #include "display/clock/DxfClock.h"
+#include "feed/FeedWorker.h"
 #include "feed/ScoreFeed.h"
+#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -237,8 +241,16 @@ private slots:
         TaskDialog::setNextAnswers({});
     }
 
+    void lostConnectionRestartsWithSameOptions_data()
+    {
+        QTest::addColumn<bool>("allAtOnce");
+        QTest::newRow("All events at once: the feed's tick fails on its worker") << true;
+        QTest::newRow("One event at a time: every display's step fails on the worker") << false;
+    }
+
     void lostConnectionRestartsWithSameOptions()
     {
+        QFETCH(bool, allAtOnce);
         svtest::AppWorld world;
         QTemporaryDir serverDir;
         const bool pg = svtest::engineUnderTest() == sv::db::Engine::Postgres;
@@ -258,6 +270,9 @@ private slots:
         // A server address in the IP field, a file in the Host field: both are meet database addresses.
         world.registerServer(pg ? address : QString(), pg ? QString() : address);
         world.settings().write(sv::setting::UsePrimary, true);
+        world.settings().write(sv::setting::DisplayAll, allAtOnce);
+        for (int n = 1; n <= 6; ++n)
+            world.settings().write(sv::setting::evMonitor(n), n % 2 + 1); // events on both displays
         const QString monitors = QStringLiteral("1920x1080+0+0,1280x1024+1920+0");
         auto setup = world.setup(monitors);
         setup.options.windowed = true;
@@ -266,10 +281,10 @@ private slots:
         w.show();
         w.btnScoreStart->click();
         QVERIFY(w.Running());
-        QVERIFY(w.feed()->timer1().isActive());
+        QCOMPARE(w.feed()->timer1().isActive(), allAtOnce);
         QCOMPARE(w.DisplaysInUse().size(), 2);
         for (TfrmDisplay *d : w.DisplaysInUse())
-            QVERIFY(d->BoardShowing());
+            QCOMPARE(allAtOnce ? d->BoardShowing() : d->ScoresRunning(), true);
 
         if (pg) {
             pgServer({"stop", serverDir.path(), "fast"});
@@ -278,11 +293,20 @@ private slots:
                 QFile::remove(address + suffix);
         }
         MessageBox::clearHistory();
-        // The tick comes through the event loop, as the feed timer's would.
+        // The ticks come through the event loop, as the timers' would; their
+        // database work fails on the worker thread and the failure comes back.
         sv::feed::ScoreFeed *feed = w.feed();
-        QMetaObject::invokeMethod(
-            feed, [feed] { feed->feedTick(); }, Qt::QueuedConnection);
+        const auto tick = [&] {
+            if (allAtOnce)
+                QMetaObject::invokeMethod(
+                    feed, [feed] { feed->feedTick(); }, Qt::QueuedConnection);
+            else
+                for (TfrmDisplay *d : w.DisplaysInUse())
+                    QMetaObject::invokeMethod(d, &TfrmDisplay::Timer1Timer, Qt::QueuedConnection);
+        };
+        tick();
         QTRY_COMPARE(world.startCount, 1);
+        QTRY_COMPARE(w.TickWorker()->jobsPending(), 0);
 
         QCOMPARE(MessageBox::history().size(), 1);
         const MessageBox::Shown box = MessageBox::history().first();
@@ -303,11 +327,49 @@ private slots:
         }
 
         // A second failure while this copy ends starts no second copy.
-        QMetaObject::invokeMethod(
-            feed, [feed] { feed->feedTick(); }, Qt::QueuedConnection);
+        tick();
         QTest::qWait(50);
         QCOMPARE(world.startCount, 1);
         QCOMPARE(MessageBox::history().size(), 1);
+    }
+
+    void callPastItsDeadlineRestarts()
+    {
+        if (svtest::engineUnderTest() != sv::db::Engine::Postgres)
+            QSKIP("a server that hangs needs a server");
+        // The program reaches the server through a relay that then stops
+        // forwarding: the server's machine hangs, its network still answers.
+        svtest::ScratchDatabase scratch;
+        svtest::TcpRelay relay(scratch.address().host, quint16(scratch.address().port));
+        sv::db::Address through = scratch.address();
+        through.port = relay.port();
+        svtest::AppWorld world;
+        world.createDatabase(scratch.addressText());
+        world.registerServer(through.toString(), QString());
+        TfrmSGMain w(world.setup());
+        QVERIFY2(!w.StartupFailed(), qPrintable(MessageBox::history().value(0).text));
+        w.show();
+        w.btnScoreStart->click();
+        QVERIFY(w.feed()->timer1().isActive());
+
+        relay.setStalled(true);
+        MessageBox::clearHistory();
+        w.feed()->feedTick(); // returns at once: the statement waits on the worker
+        QVERIFY(w.feed()->tickRunning());
+        QTRY_VERIFY(w.TickWorker()->callInFlight());
+        w.TickWorker()->checkDeadline();
+        QCOMPARE(w.TickWorker()->deadlineSeconds(), 15);
+        world.clock.advanceMs(15'000);
+        // The watchdog's own timer raises it, through the application's handler.
+        QTRY_COMPARE(world.startCount, 1);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().first().caption, QStringLiteral("Tallyra Server Connection"));
+        QCOMPARE(world.terminateCount, 1);
+        QVERIFY(!w.feed()->timer1().isActive());
+        // The cut call came back; nothing more is reported.
+        QTRY_VERIFY(!w.feed()->tickRunning());
+        QCOMPARE(MessageBox::history().size(), 1);
+        relay.setStalled(false);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using sv::app::TfrmSGMain;
@@ -130,7 +131,10 @@ private slots:
             q.start = 5.0;
             sv::meetsim::appendQueueScore(*db, q, past.addSecs(event));
         }
+        // The tick's database half runs on the feed worker: wait for it.
+        QSignalSpy finished(w->feed(), &sv::feed::ScoreFeed::tickFinished);
         w->feed()->feedTick();
+        QTRY_COMPARE(finished.count(), 1);
         const auto *s1 = d->MeetBoard()->findChild<QLabel *>("lblScore1");
         const auto *s2 = d->MeetBoard()->findChild<QLabel *>("lblScore2");
         QCOMPARE(boardText(d, "lblNum1"), QStringLiteral("901"));

@@ -10,6 +10,7 @@
 #include "common/NumberFormat.h"
 #include "display/Display.h"
 #include "display/ScoreLayoutForm.h"
+#include "feed/FeedWorker.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "tools/MeetSim.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -38,6 +41,15 @@ int inkInside(const QImage &shot, const QRect &r, const QColor &background)
             if (shot.rect().contains(x, y) && shot.pixelColor(x, y) != background)
                 ++ink;
     return ink;
+}
+
+// One tick of the score timer, waited for: the step's database half runs on
+// the feed worker and comes back through the event loop.
+void scoreStep(TfrmDisplay *d)
+{
+    QSignalSpy finished(d, &TfrmDisplay::scoreStepFinished);
+    d->Timer1Timer();
+    QTRY_COMPARE(finished.count(), 1);
 }
 
 } // namespace
@@ -91,9 +103,9 @@ private slots:
             TfrmDisplay *other = displays.at(2 - w->EvMonitor(n));
             // The other display sees nothing for it.
             const qint64 otherHold = other->HoldUntil();
-            other->Timer1Timer();
+            scoreStep(other);
             QCOMPARE(other->HoldUntil(), otherHold);
-            mine->Timer1Timer();
+            scoreStep(mine);
 
             QVERIFY(mine->BoardShowing());
             QVERIFY(mine->BoardLayer()->isVisible());
@@ -128,7 +140,7 @@ private slots:
         // the display's status fields are cleared.
         TfrmDisplay *first = displays.at(0);
         world.clock.advanceMs(20'000);
-        first->Timer1Timer();
+        scoreStep(first);
         QVERIFY(!first->BoardShowing());
         QCOMPARE(first->HoldUntil(), 0);
         for (int n = 1; n <= 2; ++n)
@@ -188,9 +200,72 @@ private slots:
 
         // The next tick runs normally and takes the same row.
         sv::meetsim::ensureSkyvaneConsumer(*db);
-        d->Timer1Timer();
+        scoreStep(d);
         QVERIFY(d->BoardShowing());
         QCOMPARE(waiting(), 0);
+        QCOMPARE(d->ShownScoreLayout()->Label(QStringLiteral("lblScore"))->text(), sv::scoreText6(score->score.score));
+        w->btnScoreStop->click();
+    }
+
+    void stopWhileAStepRunsShowsNothingAndLosesNothing()
+    {
+        AppWorld world;
+        world.createDatabase();
+        world.registerServer({}, world.sqlitePath());
+        {
+            sv::Settings s = world.settings();
+            s.write(sv::setting::DisplayAll, false);
+            for (int n = 1; n <= 6; ++n)
+                s.write(sv::setting::evMonitor(n), 1);
+        }
+        auto w = world.open();
+        QVERIFY(!w->StartupFailed());
+        TfrmDisplay *d = w->DisplaysInUse().at(0);
+        w->btnScoreStart->click();
+        auto db = world.connect();
+        sv::meetsim::LiveMeet meet(*db, 0, 1, &world.clock);
+        const auto score = meet.postNext();
+        QVERIFY(score);
+        const auto consumed = [&db, &score] {
+            return db
+                ->select(
+                    QStringLiteral("select count(*) from QueueDone where AppID = 2 and DataID = %1").arg(score->dataId))
+                .rows.at(0)
+                .at(0)
+                .toInt();
+        };
+
+        // The worker busy with a slow server: the step waits behind it.
+        sv::feed::FeedWorker *worker = w->TickWorker();
+        QVERIFY(worker);
+        QSemaphore entered, release;
+        worker->run(this,
+                    [&](sv::db::Connection &) {
+                        entered.release();
+                        release.acquire();
+                    },
+                    {});
+        entered.acquire();
+        QSignalSpy finished(d, &TfrmDisplay::scoreStepFinished);
+        d->Timer1Timer();
+        d->Timer1Timer(); // a timeout while the step runs starts none
+        QVERIFY(d->ScoreStepRunning());
+        QCOMPARE(worker->jobsPending(), 2);
+
+        w->btnScoreStop->click();
+        release.release();
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!d->BoardShowing());
+        QVERIFY(!d->BoardLayer()->isVisible());
+        QCOMPARE(consumed(), 0); // left waiting
+        const int n = score->score.event;
+        QCOMPARE(w->statusBox(1).rows[size_t(n - 1)].EditNum->text(), QString());
+
+        // Started again, the next step takes and shows it.
+        w->btnScoreStart->click();
+        scoreStep(d);
+        QVERIFY(d->BoardShowing());
+        QCOMPARE(consumed(), 1);
         QCOMPARE(d->ShownScoreLayout()->Label(QStringLiteral("lblScore"))->text(), sv::scoreText6(score->score.score));
         w->btnScoreStop->click();
     }

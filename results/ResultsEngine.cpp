@@ -149,8 +149,11 @@ QStringList CombinedMeetsQuery(const EventEntry &e)
     if (e.allAround()) {
         for (int ev = 1; ev <= 6; ++ev)
             for (int k = 1; k <= meets; ++k) {
-                q << QStringLiteral("g%1.E%2Final as  e%2%1final,").arg(k).arg(ev);
-                q << QStringLiteral("g%1.E%2Start as  e%2%1start,").arg(k).arg(ev);
+                const QString g = QStringLiteral("g") + QString::number(k);
+                const QString e = QString::number(ev);
+                const QString alias = QStringLiteral("e") + e + QString::number(k);
+                q << g + ".E" + e + "Final as  " + alias + "final,";
+                q << g + ".E" + e + "Start as  " + alias + "start,";
             }
         for (int k = 1; k <= meets; ++k) {
             q << QStringLiteral("g%1.E7AAFinal as  e7%1final,").arg(k);
@@ -161,13 +164,17 @@ QStringList CombinedMeetsQuery(const EventEntry &e)
             q << QStringLiteral("g%1.AA as s%1,").arg(k);
         weighted(QStringLiteral("AA"), q);
     } else {
+        // Written by concatenation: "s" k "7start" would read as argument 17.
+        const QString e = QString::number(n);
         for (int k = 1; k <= meets; ++k) {
-            q << QStringLiteral("g%1.E%2Final as  s%1,").arg(k).arg(n);
-            q << QStringLiteral("g%1.E%2Start as  s%1start,  g%1.E7Start as  s%17start,").arg(k).arg(n);
-            q << QStringLiteral("g%1.E%2BScore as s%1bscore, g%1.E7BScore as s%17bscore,").arg(k).arg(n);
-            q << QStringLiteral("g%1.E%2DBonus as s%1dbonus, g%1.E7DBonus as s%17dbonus,").arg(k).arg(n);
-            q << QStringLiteral("g%1.E%2EBonus as s%1ebonus, g%1.E7EBonus as s%17ebonus,").arg(k).arg(n);
-            q << QStringLiteral("g%1.E%2Adj as    s%1adj,    g%1.E7Adj as    s%17adj,").arg(k).arg(n);
+            const QString g = QStringLiteral("g") + QString::number(k);
+            const QString s = QStringLiteral("s") + QString::number(k);
+            q << g + ".E" + e + "Final as  " + s + ",";
+            q << g + ".E" + e + "Start as  " + s + "start,  " + g + ".E7Start as  " + s + "7start,";
+            q << g + ".E" + e + "BScore as " + s + "bscore, " + g + ".E7BScore as " + s + "7bscore,";
+            q << g + ".E" + e + "DBonus as " + s + "dbonus, " + g + ".E7DBonus as " + s + "7dbonus,";
+            q << g + ".E" + e + "EBonus as " + s + "ebonus, " + g + ".E7EBonus as " + s + "7ebonus,";
+            q << g + ".E" + e + "Adj as    " + s + "adj,    " + g + ".E7Adj as    " + s + "7adj,";
         }
         weighted(QStringLiteral("E%1Final").arg(n), q);
     }

@@ -18,8 +18,7 @@ QString ReloadLevels(int meetId, int eventId, const QStringList &sessions)
     return q.join(QLatin1Char('\n'));
 }
 
-QString ReloadTeamIDs(int teamColumn, int meetId, int eventId, const QStringList &sessions,
-                      const QStringList &levels)
+QString ReloadTeamIDs(int teamColumn, int meetId, int eventId, const QStringList &sessions, const QStringList &levels)
 {
     if (teamColumn < 1 || teamColumn > 3)
         throw std::invalid_argument("ReloadTeamIDs: team column must be 1, 2 or 3");

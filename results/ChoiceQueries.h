@@ -20,8 +20,7 @@ QString ReloadLevels(int meetId, int eventId, const QStringList &sessions);
 // The distinct codes of team column Team<teamColumn> (1..3) among the
 // competitors of the meet and event group, restricted to the chosen
 // sessions and levels when their lists are not empty.
-QString ReloadTeamIDs(int teamColumn, int meetId, int eventId, const QStringList &sessions,
-                      const QStringList &levels);
+QString ReloadTeamIDs(int teamColumn, int meetId, int eventId, const QStringList &sessions, const QStringList &levels);
 
 // The Host row's TieBreak letter, read afresh (empty when there is no row).
 QString ReadTieBreakRule(db::Connection &meetDatabase);

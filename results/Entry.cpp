@@ -380,12 +380,11 @@ QString TeamEntryText(const TeamEntry &t)
 {
     QStringList f = headFields(t.head, "Team");
     f << QString::number(t.eventId) << db::sqlQuoteList(t.levels) << db::sqlQuoteList(t.sessions)
-      << dateList(t.ages, true) << dateList(t.ages, false) << QString::number(t.count)
-      << QString::number(t.teamColumn) << QString() << QStringLiteral("0") << QString::number(t.places)
-      << flag(t.ncaa) << db::sqlQuoteList(t.teamIds) << QString::number(int(t.designation))
-      << QString::number(t.allArounders) << flag(t.ncaaGrid) << QString::number(t.meetId)
-      << QString::number(t.twoScore) << QString::number(t.numEvents) << flag(t.scoreMethod1)
-      << flag(t.internationalStyle);
+      << dateList(t.ages, true) << dateList(t.ages, false) << QString::number(t.count) << QString::number(t.teamColumn)
+      << QString() << QStringLiteral("0") << QString::number(t.places) << flag(t.ncaa) << db::sqlQuoteList(t.teamIds)
+      << QString::number(int(t.designation)) << QString::number(t.allArounders) << flag(t.ncaaGrid)
+      << QString::number(t.meetId) << QString::number(t.twoScore) << QString::number(t.numEvents)
+      << flag(t.scoreMethod1) << flag(t.internationalStyle);
     return joinFields(f);
 }
 
@@ -426,8 +425,7 @@ Entry ParseEntry(const QString &text)
     else if (type == QLatin1String("Rotations"))
         expected = 8;
     else
-        throw EntryError(
-            QStringLiteral("Entry type \"%1\" is not Events, Team or Rotations (field 3)").arg(type));
+        throw EntryError(QStringLiteral("Entry type \"%1\" is not Events, Team or Rotations (field 3)").arg(type));
     if (fields.size() != expected)
         throw EntryError(
             QStringLiteral("A %1 entry has %2 fields; this one has %3").arg(type).arg(expected).arg(fields.size()));

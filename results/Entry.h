@@ -57,26 +57,26 @@ struct EntryHead
 struct EventEntry
 {
     EntryHead head;
-    QString eventName;            // 4: an event name of the group, or "AA"
-    int eventNumber = -1;         // 5: 1..6, -1 for the all-around
-    int eventId = 0;              // 6: EventID of the event group
-    QStringList levels;           // 7: empty = every level
-    QList<int> gyms;              // 8: GymIDs, empty = every gym
-    QStringList sessions;         // 9: empty = every session
-    QList<AgeRange> ages;         // 10/11: empty = every age
-    int places = 0;               // 12: places to show, 0 = all
-    bool foreignCannotPlace = false; // 13: "FA's can't take a place"
-    bool ncaa = false;            // 14: "NCAA Mode"
-    std::array<int, 4> meetIds{0, -1, -1, -1};     // 15..18: -1 = meet not used
+    QString eventName;                              // 4: an event name of the group, or "AA"
+    int eventNumber = -1;                           // 5: 1..6, -1 for the all-around
+    int eventId = 0;                                // 6: EventID of the event group
+    QStringList levels;                             // 7: empty = every level
+    QList<int> gyms;                                // 8: GymIDs, empty = every gym
+    QStringList sessions;                           // 9: empty = every session
+    QList<AgeRange> ages;                           // 10/11: empty = every age
+    int places = 0;                                 // 12: places to show, 0 = all
+    bool foreignCannotPlace = false;                // 13: "FA's can't take a place"
+    bool ncaa = false;                              // 14: "NCAA Mode"
+    std::array<int, 4> meetIds{0, -1, -1, -1};      // 15..18: -1 = meet not used
     std::array<int, 4> weightPercent{100, 0, 0, 0}; // 19..22: written as percent / 100, "0.00"
-    bool twoAttempts = false;     // 23: "Only 2 attempts" on the event scored twice
-    int twoScore = 0;             // 24: Events.TwoScore
-    bool scoreMethod1 = false;    // 25: Meet #1's ScoreMethod is 1
-    bool internationalStyle = false; // 26: Meet #1's InternationalStyle
-    bool includeExhibition = true;   // 27: "Inc exhib athletes?"
-    bool twoDPlusE = false;       // 28: "2D+E"
-    QString soDivision;           // 29: "SO Div:", empty = none
-    bool showPlaces = true;       // 30
+    bool twoAttempts = false;                       // 23: "Only 2 attempts" on the event scored twice
+    int twoScore = 0;                               // 24: Events.TwoScore
+    bool scoreMethod1 = false;                      // 25: Meet #1's ScoreMethod is 1
+    bool internationalStyle = false;                // 26: Meet #1's InternationalStyle
+    bool includeExhibition = true;                  // 27: "Inc exhib athletes?"
+    bool twoDPlusE = false;                         // 28: "2D+E"
+    QString soDivision;                             // 29: "SO Div:", empty = none
+    bool showPlaces = true;                         // 30
 
     bool allAround() const { return eventNumber == -1; }
     bool combined() const { return meetIds[1] != -1; }
@@ -90,24 +90,24 @@ enum class TeamDesignation { ByGym = 0, ById = 1, ByAA = 2 };
 struct TeamEntry
 {
     EntryHead head;
-    int eventId = 0;              // 4
-    QStringList levels;           // 5
-    QStringList sessions;         // 6
-    QList<AgeRange> ages;         // 7/8
-    int count = 0;                // 9: scores to count per team and event, 0 = all
-    int teamColumn = -1;          // 10: 1..3 for Team1..Team3, -1 for none
-                                  // 11 is always empty, 12 always "0"
-    int places = 0;               // 13
-    bool ncaa = false;            // 14
-    QStringList teamIds;          // 15: empty = every team ID
+    int eventId = 0;                                      // 4
+    QStringList levels;                                   // 5
+    QStringList sessions;                                 // 6
+    QList<AgeRange> ages;                                 // 7/8
+    int count = 0;                                        // 9: scores to count per team and event, 0 = all
+    int teamColumn = -1;                                  // 10: 1..3 for Team1..Team3, -1 for none
+                                                          // 11 is always empty, 12 always "0"
+    int places = 0;                                       // 13
+    bool ncaa = false;                                    // 14
+    QStringList teamIds;                                  // 15: empty = every team ID
     TeamDesignation designation = TeamDesignation::ByGym; // 16
-    int allArounders = 0;         // 17: per gym for "by AA", 0 = all
-    bool ncaaGrid = false;        // 18
-    int meetId = 0;               // 19
-    int twoScore = 0;             // 20
-    int numEvents = 0;            // 21
-    bool scoreMethod1 = false;    // 22
-    bool internationalStyle = false; // 23
+    int allArounders = 0;                                 // 17: per gym for "by AA", 0 = all
+    bool ncaaGrid = false;                                // 18
+    int meetId = 0;                                       // 19
+    int twoScore = 0;                                     // 20
+    int numEvents = 0;                                    // 21
+    bool scoreMethod1 = false;                            // 22
+    bool internationalStyle = false;                      // 23
 
     // Shown on the grid page (fields 14 and 18 both "1").
     bool gridPage() const { return ncaa && ncaaGrid; }

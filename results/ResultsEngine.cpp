@@ -285,7 +285,8 @@ QList<TResData> ResultsEngine::RankSingleMeet(const EventEntry &entry)
     QHash<qint64, QString> gymNames;
     {
         db::Query q(m_local);
-        q.addLine(QStringLiteral("select GymID, \"Short Name\" as ShortName from ") + QString::fromLatin1(kSnapshotGyms));
+        q.addLine(QStringLiteral("select GymID, \"Short Name\" as ShortName from ") +
+                  QString::fromLatin1(kSnapshotGyms));
         q.open();
         for (q.first(); !q.eof(); q.next())
             gymNames.insert(q.asInt(QStringLiteral("GymID")), q.asText(QStringLiteral("ShortName")));
@@ -502,7 +503,9 @@ QList<TResData> ResultsEngine::BuildRotationResults(const RotationEntry &entry)
             continue; // a bye
         const QString letter = QChar(QLatin1Char('A').unicode() + i - 1);
         db::Query q(m_meet);
-        q.addLine(QStringLiteral("select g1.num, g1.first_name, g1.last_name, g1.phonetic, gyms.\"short name\", g1.E%1Order as running, g1.\"order\" as ordered").arg(event));
+        q.addLine(QStringLiteral("select g1.num, g1.first_name, g1.last_name, g1.phonetic, gyms.\"short name\", "
+                                 "g1.E%1Order as running, g1.\"order\" as ordered")
+                      .arg(event));
         q.addLine(QStringLiteral("from gymnasts g1, gyms"));
         q.addLine(QStringLiteral("where g1.gym = gyms.gymid"));
         q.addLine(QStringLiteral("and g1.scratched = False"));
@@ -537,7 +540,8 @@ QList<TResData> ResultsEngine::BuildRotationResults(const RotationEntry &entry)
             return std::tie(a.running, a.ordered, a.num) < std::tie(b.running, b.ordered, b.num);
         });
         TResData heading;
-        heading.Team = (QStringLiteral("Squad ") + letter + QStringLiteral(" - ") + eventNames.value(event - 1)).toUpper();
+        heading.Team =
+            (QStringLiteral("Squad ") + letter + QStringLiteral(" - ") + eventNames.value(event - 1)).toUpper();
         rows << heading;
         for (const Member &m : members)
             rows << m.row;

@@ -37,7 +37,7 @@ struct TTeamTotalRec
     qint32 Gym = -1;                        // -1 for teams designated by ID
     QString TeamCode = QStringLiteral("*"); // "*" when no team ID column is used
     double Total = 0;
-    std::array<double, 6> EventTotals{};    // apparatus 1..6
+    std::array<double, 6> EventTotals{}; // apparatus 1..6
     std::array<double, 6> TieValues{};
     QString Mark = QStringLiteral(" ");
     qint32 Status = 0;
@@ -49,14 +49,14 @@ struct TeamRankRequest
     int eventId = 0;
     int twoScore = 0;
     int numEvents = 0;
-    int teamColumn = -1;   // 1..3, -1 for none
-    QStringList teamIds;   // empty = every team ID
+    int teamColumn = -1; // 1..3, -1 for none
+    QStringList teamIds; // empty = every team ID
     QStringList sessions;
     QStringList levels;
     QList<AgeRange> ages;
-    int count = 0;         // scores to count per team and event, 0 = all
+    int count = 0; // scores to count per team and event, 0 = all
     TeamDesignation designation = TeamDesignation::ByGym;
-    int allArounders = 0;  // per gym for "by AA", 0 = all
+    int allArounders = 0; // per gym for "by AA", 0 = all
     bool ncaa = false;
     bool scoreMethod = false;
 };

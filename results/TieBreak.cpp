@@ -28,7 +28,7 @@ QString col(const char *pattern, int n)
 
 // Highest first by a list of keys, compared at three decimals; the first
 // difference decides, then the lower competitor number comes first.
-template<typename Rec>
+template <typename Rec>
 void sortByKeys(QList<Rec> &records, const std::function<void(const Rec &, QList<qint64> &)> &keys)
 {
     struct Keyed
@@ -301,8 +301,7 @@ void SortAndMarkCombined(QList<TCombinedRec> &records, bool scoreMethod)
         if (!SameScore(records[i].Score, 0))
             walked << i;
     const QList<int> statuses = TieStatuses(
-        int(walked.size()),
-        [&](int i) { return SameScore(records[walked[i]].Score, records[walked[i + 1]].Score); },
+        int(walked.size()), [&](int i) { return SameScore(records[walked[i]].Score, records[walked[i + 1]].Score); },
         [&](int i) {
             const TCombinedRec &a = records[walked[i]];
             const TCombinedRec &b = records[walked[i + 1]];

@@ -30,12 +30,12 @@ using TieValues8 = std::array<double, 8>;
 // One ranked competitor.
 struct TTieBreakRec
 {
-    qint32 Num = 0;          // Gymnasts.Num
-    double AA = 0;           // all-around score
-    double EventScore = 0;   // score on the ranked event; 0 for the all-around
-    TieValues8 TieValues{};  // tie-break values; unused ones 0
+    qint32 Num = 0;                     // Gymnasts.Num
+    double AA = 0;                      // all-around score
+    double EventScore = 0;              // score on the ranked event; 0 for the all-around
+    TieValues8 TieValues{};             // tie-break values; unused ones 0
     QString Mark = QStringLiteral(" "); // " ", "T" or "*"
-    qint32 Status = 0;       // tie status -3..3
+    qint32 Status = 0;                  // tie status -3..3
 };
 
 // One competitor of a combined-meets result.
@@ -93,7 +93,7 @@ class TEventTieBreak
 {
 public:
     QString TableName = QStringLiteral("SVMRGymnasts");
-    QString SODivision; // when not empty, only competitors of that division
+    QString SODivision;     // when not empty, only competitors of that division
     bool TwoDPlusE = false; // finals count the D score once more
 
     void SetDatabase(db::Connection *database) { m_database = database; }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kUsage[] = "usage: skyvane-results ADDRESS ENTRY [--name-format N] [--main-name-format N]\n";
+const char kUsage[] = "usage: skyvane-results ADDRESS ENTRY [--name-format N] [--main-name-format N]";
 
 constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
@@ -28,10 +28,13 @@ constexpr int kBadInput = 2;
 struct BadInput
 {
     QString message;
+    bool withUsage = false; // a command-line fault: the usage follows on the same line
 };
 
-void printError(const QString &line)
+// One line: an engine's message may go on with the statement it refused.
+void printError(const QString &message)
 {
+    const QString line = message.section(QLatin1Char('\n'), 0, 0).trimmed();
     std::fputs(("skyvane-results: " + line).toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
 }
@@ -49,7 +52,7 @@ int nameFormatValue(const QString &option, const QString &text)
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < 0 || v > 3)
-        throw BadInput{QStringLiteral("%1 must be 0, 1, 2 or 3, not \"%2\"").arg(option, text)};
+        throw BadInput{QStringLiteral("%1 must be 0, 1, 2 or 3, not \"%2\"").arg(option, text), true};
     return v;
 }
 
@@ -61,17 +64,17 @@ CommandLine parse(const QStringList &args)
         const QString &a = args[i];
         if (a == QLatin1String("--name-format") || a == QLatin1String("--main-name-format")) {
             if (i + 1 >= args.size())
-                throw BadInput{a + QStringLiteral(" needs a value")};
+                throw BadInput{a + QStringLiteral(" needs a value"), true};
             const int v = nameFormatValue(a, args[++i]);
             (a == QLatin1String("--name-format") ? cl.nameFormat : cl.mainNameFormat) = v;
         } else if (a.startsWith(QLatin1String("--"))) {
-            throw BadInput{QStringLiteral("unknown option %1").arg(a)};
+            throw BadInput{QStringLiteral("unknown option %1").arg(a), true};
         } else {
             positional << a;
         }
     }
     if (positional.size() != 2)
-        throw BadInput{QStringLiteral("expected ADDRESS and ENTRY")};
+        throw BadInput{QStringLiteral("expected ADDRESS and ENTRY"), true};
     cl.address = positional[0];
     cl.entry = positional[1];
     return cl;
@@ -147,8 +150,8 @@ int main(int argc, char **argv)
         }
         checkNames(*db, entry);
     } catch (const BadInput &e) {
-        printError(e.message);
-        std::fputs(kUsage, stderr);
+        printError(e.withUsage ? e.message + QStringLiteral(" (") + QLatin1String(kUsage) + QLatin1Char(')')
+                               : e.message);
         return kBadInput;
     } catch (const sv::results::EntryError &e) {
         printError(e.message());

@@ -33,8 +33,11 @@ public:
 
     void eventGroup(int eventId, const QStringList &names, int twoScore)
     {
-        QVariantMap row{{"EventID", eventId}, {"Group", QStringLiteral("G%1").arg(eventId)},
-                        {"NumEvents", names.size()}, {"TwoScore", twoScore}, {"Level_Name", "Level"}};
+        QVariantMap row{{"EventID", eventId},
+                        {"Group", QStringLiteral("G%1").arg(eventId)},
+                        {"NumEvents", names.size()},
+                        {"TwoScore", twoScore},
+                        {"Level_Name", "Level"}};
         for (int i = 0; i < names.size(); ++i)
             row[QStringLiteral("Event%1").arg(i + 1)] = names[i];
         m_db.insertRow("Events", row);

@@ -10,9 +10,9 @@ using namespace sv::results;
 
 namespace {
 
-const QString kEventText = QStringLiteral(
-    "[2][Level 9 Finals][Events][Vault][1][3]['L9','L10'][4,7]['1A'][2004-05-31][2003-06-01][10][1][0]"
-    "[12][-1][-1][-1][1.00][0.00][0.00][0.00][1][1][1][0][1][0][][1]");
+const QString kEventText =
+    QStringLiteral("[2][Level 9 Finals][Events][Vault][1][3]['L9','L10'][4,7]['1A'][2004-05-31][2003-06-01][10][1][0]"
+                   "[12][-1][-1][-1][1.00][0.00][0.00][0.00][1][1][1][0][1][0][][1]");
 
 EventEntry eventRecord()
 {
@@ -183,13 +183,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message"); // a part of the error
-        QTest::newRow("empty") << "" << "0 fields";
-        QTest::newRow("unknown type") << "[1][T][Results]" << "field 3";
-        QTest::newRow("text outside the brackets") << "[1][T] [Rotations]" << "outside";
+        QTest::newRow("empty") << ""
+                               << "0 fields";
+        QTest::newRow("unknown type") << "[1][T][Results]"
+                                      << "field 3";
+        QTest::newRow("text outside the brackets") << "[1][T] [Rotations]"
+                                                   << "outside";
         QTest::newRow("unclosed") << kRotationText.chopped(1) << "no closing";
-        QTest::newRow("unescaped bracket inside") << "[1][a[b][Rotations]" << "unescaped";
+        QTest::newRow("unescaped bracket inside") << "[1][a[b][Rotations]"
+                                                  << "unescaped";
         QTest::newRow("a field short") << kRotationText.left(kRotationText.lastIndexOf('[')) << "8 fields";
-        QTest::newRow("a field too many") << kTeamText + "[x]" << "23 fields";
+        QTest::newRow("a field too many") << kTeamText + "[x]"
+                                          << "23 fields";
         QTest::newRow("event number not a number") << withField(kEventText, 5, "one") << "field 5";
         QTest::newRow("event number out of range") << withField(kEventText, 5, "9") << "field 5";
         QTest::newRow("levels not quoted") << withField(kEventText, 7, "L9,L10") << "field 7";

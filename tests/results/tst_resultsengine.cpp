@@ -91,18 +91,44 @@ private slots:
         f.standard();
         f.meet(1);
         // Meet 1, Bars (event 2) and the all-around.
-        f.gymnast(1, 11, {{"First_Name", "Anna"}, {"Last_Name", "Berg"}, {"Country", "USA"}, {"E2Final", 9.5},
-                          {"E2S1", 9.5}, {"AA", 37.0}});
-        f.gymnast(1, 12, {{"First_Name", "Cara"}, {"Last_Name", "Dahl"}, {"Country", "USA"}, {"Gym", 2},
-                          {"E2Final", 9.5}, {"E2S1", 9.4}, {"AA", 36.0}, {"E1Final", 9.0}, {"E3Final", 8.5},
-                          {"E4Final", 9.0}});
-        f.gymnast(1, 13, {{"First_Name", "Eve"}, {"Last_Name", "Falk"}, {"Country", "CAN"}, {"USCitizen", false},
-                          {"E2Final", 9.4}, {"E2S1", 9.4}, {"AA", 35.0}});
+        f.gymnast(1, 11,
+                  {{"First_Name", "Anna"},
+                   {"Last_Name", "Berg"},
+                   {"Country", "USA"},
+                   {"E2Final", 9.5},
+                   {"E2S1", 9.5},
+                   {"AA", 37.0}});
+        f.gymnast(1, 12,
+                  {{"First_Name", "Cara"},
+                   {"Last_Name", "Dahl"},
+                   {"Country", "USA"},
+                   {"Gym", 2},
+                   {"E2Final", 9.5},
+                   {"E2S1", 9.4},
+                   {"AA", 36.0},
+                   {"E1Final", 9.0},
+                   {"E3Final", 8.5},
+                   {"E4Final", 9.0}});
+        f.gymnast(1, 13,
+                  {{"First_Name", "Eve"},
+                   {"Last_Name", "Falk"},
+                   {"Country", "CAN"},
+                   {"USCitizen", false},
+                   {"E2Final", 9.4},
+                   {"E2S1", 9.4},
+                   {"AA", 35.0}});
         f.gymnast(1, 14, {{"First_Name", "Gia"}, {"Last_Name", "Holt"}, {"Gym", 2}, {"E2Final", 9.3}});
-        f.gymnast(1, 15, {{"First_Name", "Ida"}, {"Last_Name", "Juno"}, {"Country", "USA"}, {"E2Final", 9.1},
-                          {"E2S1", 9.0}, {"AA", 36.0}, {"E1Final", 9.0}, {"E3Final", 9.0}, {"E4Final", 8.9}});
-        f.gymnast(1, 16, {{"First_Name", "Kim"}, {"Last_Name", "Lark"}, {"E2Final", 0.0}, {"E2S1", 0.0},
-                          {"AA", 0.0}});
+        f.gymnast(1, 15,
+                  {{"First_Name", "Ida"},
+                   {"Last_Name", "Juno"},
+                   {"Country", "USA"},
+                   {"E2Final", 9.1},
+                   {"E2S1", 9.0},
+                   {"AA", 36.0},
+                   {"E1Final", 9.0},
+                   {"E3Final", 9.0},
+                   {"E4Final", 8.9}});
+        f.gymnast(1, 16, {{"First_Name", "Kim"}, {"Last_Name", "Lark"}, {"E2Final", 0.0}, {"E2S1", 0.0}, {"AA", 0.0}});
         f.gymnast(1, 17, {{"Scratched", true}, {"E2Final", 9.9}, {"E2S1", 9.9}, {"AA", 39.0}});
         f.gymnast(1, 18, {{"Gym", QVariant()}, {"E2Final", 9.45}, {"E2S1", 9.45}, {"AA", 40.0}});
 
@@ -123,26 +149,44 @@ private slots:
         f.meet(4);
         m_db->insertRow("Sessions", {{"MeetID", 4}, {"Session", "A'2"}, {"Desc", "Sat AM"}, {"EventID", 1}});
         m_db->insertRow("Sessions", {{"MeetID", 4}, {"Session", "B"}, {"EventID", 1}});
-        f.gymnast(4, 1, {{"Last_Name", "Quote"}, {"Session", "A'2"}, {"Level", "G'B"}, {"Team1", "Q'1"},
-                         {"E3Final", 9.2}, {"E3S1", 9.2}, {"E3Status", "D'1"}});
-        f.gymnast(4, 2, {{"Last_Name", "Plain"}, {"Session", "B"}, {"Team1", "Q"}, {"E3Final", 9.6},
-                         {"E3S1", 9.6}, {"E3Status", "D"}});
+        f.gymnast(4, 1,
+                  {{"Last_Name", "Quote"},
+                   {"Session", "A'2"},
+                   {"Level", "G'B"},
+                   {"Team1", "Q'1"},
+                   {"E3Final", 9.2},
+                   {"E3S1", 9.2},
+                   {"E3Status", "D'1"}});
+        f.gymnast(4, 2,
+                  {{"Last_Name", "Plain"},
+                   {"Session", "B"},
+                   {"Team1", "Q"},
+                   {"E3Final", 9.6},
+                   {"E3S1", 9.6},
+                   {"E3Status", "D"}});
 
         // Meet 5: rotations of session R1, rotation 4.
         f.meet(5);
-        m_db->insertRow("Rotations", {{"RotationID", 1}, {"EventID", 1}, {"NumSquads", 4}, {"Squad1", "1234"},
-                                      {"Squad2", "2340"}, {"Squad3", "3412"}, {"Squad4", "4123"}});
+        m_db->insertRow("Rotations", {{"RotationID", 1},
+                                      {"EventID", 1},
+                                      {"NumSquads", 4},
+                                      {"Squad1", "1234"},
+                                      {"Squad2", "2340"},
+                                      {"Squad3", "3412"},
+                                      {"Squad4", "4123"}});
         m_db->insertRow("Sessions", {{"MeetID", 5}, {"Session", "R1"}, {"EventID", 1}, {"RotationID", 1}});
         auto squad = [&](int num, const char *letter, const QVariantMap &more) {
-            QVariantMap v{{"First_Name", QStringLiteral("F%1").arg(num)}, {"Last_Name", QStringLiteral("Last%1").arg(num)},
-                          {"Session", "R1"}, {"Squad", letter}};
+            QVariantMap v{{"First_Name", QStringLiteral("F%1").arg(num)},
+                          {"Last_Name", QStringLiteral("Last%1").arg(num)},
+                          {"Session", "R1"},
+                          {"Squad", letter}};
             for (auto it = more.begin(); it != more.end(); ++it)
                 v[it.key()] = it.value();
             f.gymnast(5, num, v);
         };
         squad(1, "A", {{"E4Order", 2}});
         squad(2, "A", {{"E4Order", 1}, {"Gym", 2}});
-        squad(3, "A", {{"Order", 1}}); // no running order on floor: last
+        squad(3, "A", {{"Order", 1}});   // no running order on floor: last
         squad(4, "B", {{"E1Order", 1}}); // squad B has a bye
         squad(5, "C", {{"E2Order", 1}});
         squad(6, "C", {{"Scratched", true}});
@@ -151,8 +195,9 @@ private slots:
         f.meet(6);
         f.gymnast(6, 1, {{"E1Final", 9.0}, {"E2Final", 8.0}, {"E1Flag", true}, {"E2Flag", true}, {"Team1", "Q'1"}});
         f.gymnast(6, 2, {{"E1Final", 8.5}, {"E1Flag", true}, {"E2Flag", true}, {"Team1", "Z"}});
-        f.gymnast(6, 3, {{"Gym", 2}, {"E1Final", 9.5}, {"E2Final", 9.0}, {"E1Flag", true}, {"E2Flag", true},
-                         {"Team1", "Q'1"}});
+        f.gymnast(
+            6, 3,
+            {{"Gym", 2}, {"E1Final", 9.5}, {"E2Final", 9.0}, {"E1Flag", true}, {"E2Flag", true}, {"Team1", "Q'1"}});
         m_db->insertRow("Attend", {{"MeetID", 6}, {"GymID", 2}, {"Short_Name", "Bolts"}, {"TeamND", -1.0}});
     }
 
@@ -178,10 +223,9 @@ private slots:
                                                  << QStringList{"1|Berg, Anna|Aces|9.500", "2|Dahl, Cara|Bolts|9.500",
                                                                 "3|Falk, Eve|Aces|9.400", "5|Juno, Ida|Aces|9.100"};
         // The foreign 13 does not push 14 down: 14 shares 3, 15 is 4th.
-        QTest::newRow("FA's can't take a place")
-            << "1" << true << 0 << false << true << 0
-            << QStringList{"1|Anna Berg|Aces|9.500", "1|Cara Dahl|Bolts|9.500", "3|Eve Falk|Aces|9.400",
-                           "4|Ida Juno|Aces|9.100"};
+        QTest::newRow("FA's can't take a place") << "1" << true << 0 << false << true << 0
+                                                 << QStringList{"1|Anna Berg|Aces|9.500", "1|Cara Dahl|Bolts|9.500",
+                                                                "3|Eve Falk|Aces|9.400", "4|Ida Juno|Aces|9.100"};
         QTest::newRow("limit 2") << "1" << false << 2 << false << true << 0
                                  << QStringList{"1|Anna Berg|Aces|9.500", "1|Cara Dahl|Bolts|9.500"};
         QTest::newRow("countries, no places, F Last")
@@ -248,9 +292,9 @@ private slots:
         QTest::newRow("2D+E at 75/25") << two << QList<int>{75, 25, 0, 0} << true
                                        << QStringList{"1|Fn1 One|Aces|29.000", "2|Fn3 Three|Aces|27.500",
                                                       "3|Fn2 Two|Bolts|26.950"};
-        QTest::newRow("2D+E at 50/50: the same") << two << QList<int>{50, 50, 0, 0} << true
-                                                 << QStringList{"1|Fn1 One|Aces|29.000", "2|Fn3 Three|Aces|27.500",
-                                                                "3|Fn2 Two|Bolts|26.950"};
+        QTest::newRow("2D+E at 50/50: the same")
+            << two << QList<int>{50, 50, 0, 0} << true
+            << QStringList{"1|Fn1 One|Aces|29.000", "2|Fn3 Three|Aces|27.500", "3|Fn2 Two|Bolts|26.950"};
         // Three meets (meet 2 again as the third) at 50/30/20:
         //   1: 4.725 + 2.865 + 1.89 = 9.48; 2: 4.5 + 2.835 + 1.8 = 9.135;
         //   3: 4.9 + 2.55 + 1.96 = 9.41
@@ -357,17 +401,15 @@ private slots:
         QTest::addColumn<TeamEntry>("entry");
         QTest::addColumn<QStringList>("expected");
         TeamEntry t = teamEntry(6);
-        QTest::newRow("by gym") << t
-                                << QStringList{"1||Aces|17.500 8.000|25.500", "2||Bolts|9.500 9.000|17.500"};
+        QTest::newRow("by gym") << t << QStringList{"1||Aces|17.500 8.000|25.500", "2||Bolts|9.500 9.000|17.500"};
         t.internationalStyle = true;
         QTest::newRow("official names") << t
                                         << QStringList{"1||Aces Gymnastics Club|17.500 8.000|25.500",
                                                        "2||Bolt Academy|9.500 9.000|17.500"};
         t.ncaa = true;
         t.ncaaGrid = true;
-        QTest::newRow("grid: short names") << t
-                                           << QStringList{"1||Aces|17.500 8.000|25.500",
-                                                          "2||Bolts|9.500 9.000|17.500"};
+        QTest::newRow("grid: short names")
+            << t << QStringList{"1||Aces|17.500 8.000|25.500", "2||Bolts|9.500 9.000|17.500"};
         t = teamEntry(6);
         t.places = 1;
         QTest::newRow("places limit") << t << QStringList{"1||Aces|17.500 8.000|25.500"};

@@ -78,13 +78,11 @@ private slots:
         TeamRankRequest r;
         r.numEvents = 1;
         r.count = 3;
-        QTest::newRow("three best count")
-            << QVariantList{g(1, {{"E1Final", 9.2}}), g(2, {{"E1Final", 9.5}}), g(3, {{"E1Final", 9.3}}),
-                            g(4, {{"E1Final", 9.4}})}
-            << 0.0 << r << QStringList{"1/* 28.200 [28.200] s0"};
+        QTest::newRow("three best count") << QVariantList{g(1, {{"E1Final", 9.2}}), g(2, {{"E1Final", 9.5}}),
+                                                          g(3, {{"E1Final", 9.3}}), g(4, {{"E1Final", 9.4}})}
+                                          << 0.0 << r << QStringList{"1/* 28.200 [28.200] s0"};
         QTest::newRow("fewer positive scores than counted")
-            << QVariantList{g(1, {{"E1Final", 9.5}}), g(2, {{"E1Final", 9.0}}), g(3, {{"E1Final", 0.0}}),
-                            g(4, {})}
+            << QVariantList{g(1, {{"E1Final", 9.5}}), g(2, {{"E1Final", 9.0}}), g(3, {{"E1Final", 0.0}}), g(4, {})}
             << 0.0 << r << QStringList{"1/* 18.500 [18.500] s0"};
         r.ncaa = true;
         QTest::newRow("NCAA: without the flag no count and no counting place")
@@ -133,13 +131,12 @@ private slots:
         QTest::newRow("by gym with team codes: a team per code")
             << QVariantList{g(1, {{"E1Final", 9.0}, {"Team1", "X"}, {"Gym", 2}}),
                             g(2, {{"E1Final", 8.0}, {"Team1", "X"}, {"Gym", 2}}),
-                            g(3, {{"E1Final", 9.5}, {"Team1", "Y"}, {"Gym", 2}}),
-                            g(4, {{"E1Final", 9.9}, {"Gym", 2}})}
+                            g(3, {{"E1Final", 9.5}, {"Team1", "Y"}, {"Gym", 2}}), g(4, {{"E1Final", 9.9}, {"Gym", 2}})}
             << 0.0 << r << QStringList{"2/Y 9.500 [9.500] s0", "2/X 9.000 [9.000] s0"};
         r.teamIds = {"Q'1"};
         QTest::newRow("a team ID with a quote")
-            << QVariantList{g(1, {{"E1Final", 9.0}, {"Team1", "Q'1"}}), g(2, {{"E1Final", 8.0}, {"Team1", "Q"}})}
-            << 0.0 << r << QStringList{"1/Q'1 9.000 [9.000] s0"};
+            << QVariantList{g(1, {{"E1Final", 9.0}, {"Team1", "Q'1"}}), g(2, {{"E1Final", 8.0}, {"Team1", "Q"}})} << 0.0
+            << r << QStringList{"1/Q'1 9.000 [9.000] s0"};
 
         r = TeamRankRequest{};
         r.numEvents = 2;

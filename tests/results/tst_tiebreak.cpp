@@ -64,8 +64,7 @@ private:
         return meetId;
     }
 
-    QList<TTieBreakRec> rank(EventRankRequest request, int meetId, bool twoDPlusE = false,
-                             const QString &division = {})
+    QList<TTieBreakRec> rank(EventRankRequest request, int meetId, bool twoDPlusE = false, const QString &division = {})
     {
         TEventTieBreak tb;
         tb.TableName = "Gymnasts"; // the meet database's own rows: the statement runs on both engines
@@ -154,8 +153,8 @@ private slots:
     {
         QList<QVariantMap> g;
         for (int num : {7, 5, 6})
-            g << QVariantMap{{"Num", num}, {"AA", 36.4}, {"E1Final", 9.1}, {"E2Final", 9.1}, {"E3Final", 9.1},
-                             {"E4Final", 9.1}};
+            g << QVariantMap{{"Num", num},     {"AA", 36.4},     {"E1Final", 9.1},
+                             {"E2Final", 9.1}, {"E3Final", 9.1}, {"E4Final", 9.1}};
         const auto r = rank({RankKind::AllAround}, meetWith(g));
         QCOMPARE(nums(r), (QList<qint32>{5, 6, 7})); // equal in every key: by number
         QCOMPARE(statuses(r), (QList<int>{2, 2, -2}));
@@ -188,8 +187,8 @@ private slots:
         QTest::addColumn<QList<double>>("firstValues");
         QTest::newRow("E score decides") << false << QList<qint32>{2, 1} << QList<double>{13.9, 13.9}
                                          << QList<double>{8.6, 5.3};
-        QTest::newRow("2D+E: the higher D wins") << true << QList<qint32>{1, 2} << QList<double>{19.5, 19.2}
-                                                 << QList<double>{8.3, 11.2};
+        QTest::newRow("2D+E: the higher D wins")
+            << true << QList<qint32>{1, 2} << QList<double>{19.5, 19.2} << QList<double>{8.3, 11.2};
     }
 
     void eventWithScoreMethod()
@@ -217,10 +216,22 @@ private slots:
     void vaultTwoAttempts()
     {
         const int meet = meetWith({
-            {{"Num", 1}, {"E1Final", 9.0}, {"E1BScore", 4.0}, {"E1Start", 5.0}, {"E1S1", 4.0},
-             {"E7BScore", 9.9}, {"E7Start", 0.0}, {"E7S1", 9.9}},
-            {{"Num", 2}, {"E1Final", 9.0}, {"E1BScore", 4.4}, {"E1Start", 4.4}, {"E1S1", 4.4},
-             {"E7BScore", 4.5}, {"E7Start", 4.6}, {"E7S1", 4.5}},
+            {{"Num", 1},
+             {"E1Final", 9.0},
+             {"E1BScore", 4.0},
+             {"E1Start", 5.0},
+             {"E1S1", 4.0},
+             {"E7BScore", 9.9},
+             {"E7Start", 0.0},
+             {"E7S1", 9.9}},
+            {{"Num", 2},
+             {"E1Final", 9.0},
+             {"E1BScore", 4.4},
+             {"E1Start", 4.4},
+             {"E1S1", 4.4},
+             {"E7BScore", 4.5},
+             {"E7Start", 4.6},
+             {"E7S1", 4.5}},
             {{"Num", 3}, {"E1Final", 9.9}, {"E1BScore", 5.0}, {"E1Start", 4.9}, {"E1S1", 5.0}},
         });
         EventRankRequest req{RankKind::Event};
@@ -249,9 +260,21 @@ private slots:
     void allAroundWithScoreMethod()
     {
         const int meet = meetWith({
-            {{"Num", 1}, {"AA", 54.0}, {"AAAdj", -0.1}, {"E1Final", 13.5}, {"E2Final", 14.0}, {"E3Final", 13.0},
-             {"E4Final", 13.5}, {"E1BScore", 8.5}, {"E2BScore", 8.0}, {"E3BScore", 7.5}, {"E4BScore", 8.25},
-             {"E1Start", 5.0}, {"E2Start", 6.0}, {"E3Start", 5.5}, {"E4Start", 5.25}},
+            {{"Num", 1},
+             {"AA", 54.0},
+             {"AAAdj", -0.1},
+             {"E1Final", 13.5},
+             {"E2Final", 14.0},
+             {"E3Final", 13.0},
+             {"E4Final", 13.5},
+             {"E1BScore", 8.5},
+             {"E2BScore", 8.0},
+             {"E3BScore", 7.5},
+             {"E4BScore", 8.25},
+             {"E1Start", 5.0},
+             {"E2Start", 6.0},
+             {"E3Start", 5.5},
+             {"E4Start", 5.25}},
         });
         EventRankRequest req{RankKind::AllAround};
         req.scoreMethod = true;
@@ -380,8 +403,7 @@ private slots:
             r.TieValues[0] = tv1;
             return r;
         };
-        QList<TCombinedRec> off{rec(1, 9.5, 36.0), rec(2, 0, 0), rec(3, 9.5, 37.0), rec(4, 9.4, 30.0),
-                                rec(5, 0, 0)};
+        QList<TCombinedRec> off{rec(1, 9.5, 36.0), rec(2, 0, 0), rec(3, 9.5, 37.0), rec(4, 9.4, 30.0), rec(5, 0, 0)};
         SortAndMarkCombined(off, false);
         QList<qint32> order;
         QList<int> st;
@@ -409,8 +431,8 @@ private slots:
         QTest::addColumn<double>("expected");
         QTest::newRow("75/25") << QList<double>{9.5, 9.1} << QList<int>{75, 25} << 9.4;
         QTest::newRow("a half at 25 %") << QList<double>{double(9.45f), 0.0} << QList<int>{25, 75} << 2.363;
-        QTest::newRow("halves that add up") << QList<double>{double(9.45f), double(9.45f)} << QList<int>{25, 75}
-                                            << 9.45;
+        QTest::newRow("halves that add up")
+            << QList<double>{double(9.45f), double(9.45f)} << QList<int>{25, 75} << 9.45;
         QTest::newRow("three meets") << QList<double>{38.35, 37.9, 38.05} << QList<int>{50, 30, 20} << 38.155;
         QTest::newRow("full weight each") << QList<double>{14.65, 14.65} << QList<int>{100, 100} << 29.3;
     }

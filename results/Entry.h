@@ -83,7 +83,7 @@ struct EventEntry
     friend bool operator==(const EventEntry &, const EventEntry &) = default;
 };
 
-// Team ID column of a "Team" entry.
+// How a "Team" entry forms its teams.
 enum class TeamDesignation { ByGym = 0, ById = 1, ByAA = 2 };
 
 // "Team": team standings of one event group of one meet.

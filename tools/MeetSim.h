@@ -50,14 +50,19 @@ struct CreateSummary
 // Meets 1 to 4 are the demo's (international, club, college, development).
 // The others are small meets where each results rule has a case; the comment
 // at the top of MeetSimResults.cpp lists which competitors show what.
-inline constexpr int kTieMeetId = 5;         // ties and tie-breaks, ScoreMethod 1, two vaults, ages, foreign athletes
-inline constexpr int kClubMeetId = 6;        // teams (Team1..3, TeamND), ties without ScoreMethod, byes
-inline constexpr int kNcaaMeetId = 7;        // NCAA flags and exhibitions
-inline constexpr int kSoMeetId = 8;          // SanctionOrg "SO": divisions in E{n}Status and E7Status
-inline constexpr int kSeriesFirstMeetId = 9; // 9..12: the same competitor numbers, for combined results
+inline constexpr int kTieMeetId = 51;         // ties and tie-breaks, ScoreMethod 1, two vaults, ages, foreign athletes
+inline constexpr int kClubMeetId = 52;        // teams (Team1..3, TeamND), ties without ScoreMethod, byes
+inline constexpr int kNcaaMeetId = 53;        // NCAA flags and exhibitions
+inline constexpr int kSoMeetId = 54;          // SanctionOrg "SO": divisions in E{n}Status and E7Status
+inline constexpr int kSeriesFirstMeetId = 61; // 61..64: the same competitor numbers, for combined results
 inline constexpr int kSeriesRounds = 4;
+// Their event groups.
+inline constexpr int kWomenDEEventId = 11;   // VT UB BB FX, ScoreMethod 1 meets, TwoScore 1 (vault)
+inline constexpr int kClubTeamsEventId = 12; // VT UB BB FX
+inline constexpr int kNcaaTriEventId = 13;   // VT UB BB FX
+inline constexpr int kSoGamesEventId = 14;   // VT UB BB FX
 // With a large meet: kLargeDays meets of the same competitors, from this MeetID on.
-inline constexpr int kLargeFirstMeetId = 21;
+inline constexpr int kLargeFirstMeetId = 71;
 inline constexpr int kLargeDays = 4;
 inline constexpr int kMaxLargeGymnasts = 30000; // competitor numbers are 16-bit
 

@@ -3,9 +3,10 @@
 // rules as the other meets (finishAttempt), stored as 4-byte floats, and every
 // AA is the sum of the finals with E7AAFinal for the two-attempt apparatus.
 //
-// What each meet holds (MeetIDs and EventIDs are fixed; tests rely on them):
+// What each meet holds (MeetIDs and EventIDs are fixed; tests rely on them;
+// they stay clear of the numbers tests add to a database of their own):
 //
-// Meet 5 "Tie-Break Invitational", event group 6 "Women D+E" (VT UB BB FX,
+// Meet 51 "Tie-Break Invitational", event group 11 "Women D+E" (VT UB BB FX,
 // TwoScore 1 = vault), ScoreMethod 1 (D + E), 4 judges, session "T1":
 //   - AA 55.0: #1001, #1002, #1003 hold the same four scores on different
 //     apparatus (an unbroken three-way tie); #1012 (foreign, CAN) is above
@@ -35,7 +36,7 @@
 //     row; SessAgeGrp for session "T1": level 9 by ages, and level 10 by ages
 //     (no AgeDate row: the "Record Not Found" case).
 //
-// Meet 6 "Club Team Cup", event group 7 "Club Teams", ScoreMethod 0 (judges'
+// Meet 52 "Club Team Cup", event group 12 "Club Teams", ScoreMethod 0 (judges'
 // scores), 2 judges, session "C1" (#601-620), the rotation (five squads, four apparatus:
 // each squad has one bye, "0"); squad E's two competitors are all scratched.
 //   - gyms FOX (TeamND -0.3), STB (0), WCA (-0.2) and JHG (no Attend row).
@@ -47,27 +48,27 @@
 //   - Team1 the gym's code, Team2 "A" (odd numbers) or "B" (even) across
 //     gyms, Team3 "X" for every third competitor, else empty.
 //
-// Meet 7 "NCAA Tri-Meet" (NCAAMode), event group 8 "NCAA Tri", ScoreMethod 2,
+// Meet 53 "NCAA Tri-Meet" (NCAAMode), event group 13 "NCAA Tri", ScoreMethod 2,
 // 4 judges, session "1": three colleges of eight (#801-808 LVS, #811-818
 // SRC, #821-828 IWU, the last of each foreign); the first two of each are
 // all-arounders (AAFlag); on each apparatus four more count (E{n}Flag), one
 // competes as an exhibition (E{n}Order set, no flag) and one sits out. The
 // LVS exhibition on FX scores 10.0, the best FX score of the meet.
 //
-// Meet 8 "Special Division Games" (SanctionOrg "SO"), event group 9
+// Meet 54 "Special Division Games" (SanctionOrg "SO"), event group 14
 // "SO Games", ScoreMethod 0, 2 judges: level "GLD" in session "1" and level
 // "G'B" in session "S'2" (quotes in values); every competitor has a division
 // per apparatus (E{n}Status) and for the AA (E7Status): "Div 1", "Div 2" or
 // "Div 'B'". Competitors #1101-1112.
 //
-// Meets 9 to 12 "Autumn Series Round 1" to "4", event group 6, ScoreMethod 1,
+// Meets 61 to 64 "Autumn Series Round 1" to "4", event group 11, ScoreMethod 1,
 // competitors #1 to #12 in each (same names and gyms): #1 and #2 have the same
 // scores in every round (an unbroken tie, alone and combined); #3 and #4 swap
 // their scores between rounds 1 and 2 (different in each round, tied over the
 // two); #11 is scratched in round 1; #12 is not entered in round 4.
 //
-// With --gymnasts N, meets 21 to 24 "Metro Championships Day 1" to "4"
-// (event group 6, ScoreMethod 1, 4 judges) each hold N competitors #1 to #N,
+// With --gymnasts N, meets 71 to 74 "Metro Championships Day 1" to "4"
+// (event group 11, ScoreMethod 1, 4 judges) each hold N competitors #1 to #N,
 // in sessions of 48 and clubs of about 25 with Team1, Team2 and an Attend row.
 
 #include "tools/MeetSim.h"
@@ -437,7 +438,7 @@ QStringList fourSquads()
 void ResultsBuilder::buildTieMeet()
 {
     constexpr int meetId = kTieMeetId;
-    meet({meetId, "Tie-Break Invitational", "Salem", QDate(2026, 6, 20), true, 4, 6, 1, false, "USG"});
+    meet({meetId, "Tie-Break Invitational", "Salem", QDate(2026, 6, 20), true, 4, kWomenDEEventId, 1, false, "USG"});
     session(meetId, "T1", "Tie-break session", m_d1RotationId);
     const int aspen = gym("Aspen Ridge Gymnastics", "Aspen Ridge");
     const int cove = gym("Cove Harbor Gym", "Cove Harbor");
@@ -500,23 +501,26 @@ void ResultsBuilder::buildTieMeet()
 
     // Level 9 by ages (with its age date), level 10 by birth dates (no age
     // date); per session: level 9 by ages, level 10 by ages without an age date.
-    ageGroup("AgeGrp", 6, "9", meetId, {}, 1, "Junior", 10, 13);
-    ageGroup("AgeGrp", 6, "9", meetId, {}, 2, "Senior", 14, 99);
-    add("AgeDate", {{"EventID", 6}, {"Level", "9"}, {"MeetID", meetId}, {"Age_Date", QDate(2026, 6, 30)}});
-    ageGroup("AgeGrp", 6, "10", meetId, {}, 1, "Born <2011", 0, 0, QDate(2000, 1, 1), QDate(2010, 12, 31));
-    ageGroup("AgeGrp", 6, "10", meetId, {}, 2, "Born 2011+", 0, 0, QDate(2011, 1, 1), QDate(2016, 12, 31));
-    ageGroup("SessAgeGrp", 6, "9", meetId, "T1", 1, "Younger", 10, 12);
-    ageGroup("SessAgeGrp", 6, "9", meetId, "T1", 2, "Older", 13, 99);
-    ageGroup("SessAgeGrp", 6, "10", meetId, "T1", 1, "Open", 10, 99);
+    ageGroup("AgeGrp", kWomenDEEventId, "9", meetId, {}, 1, "Junior", 10, 13);
+    ageGroup("AgeGrp", kWomenDEEventId, "9", meetId, {}, 2, "Senior", 14, 99);
+    add("AgeDate",
+        {{"EventID", kWomenDEEventId}, {"Level", "9"}, {"MeetID", meetId}, {"Age_Date", QDate(2026, 6, 30)}});
+    ageGroup("AgeGrp", kWomenDEEventId, "10", meetId, {}, 1, "Born <2011", 0, 0, QDate(2000, 1, 1),
+             QDate(2010, 12, 31));
+    ageGroup("AgeGrp", kWomenDEEventId, "10", meetId, {}, 2, "Born 2011+", 0, 0, QDate(2011, 1, 1),
+             QDate(2016, 12, 31));
+    ageGroup("SessAgeGrp", kWomenDEEventId, "9", meetId, "T1", 1, "Younger", 10, 12);
+    ageGroup("SessAgeGrp", kWomenDEEventId, "9", meetId, "T1", 2, "Older", 13, 99);
+    ageGroup("SessAgeGrp", kWomenDEEventId, "10", meetId, "T1", 1, "Open", 10, 99);
 }
 
 void ResultsBuilder::buildClubMeet()
 {
     constexpr int meetId = kClubMeetId;
-    meet({meetId, "Club Team Cup", "Eugene", QDate(2026, 7, 11), false, 2, 7, 0, false, "CLB"});
+    meet({meetId, "Club Team Cup", "Eugene", QDate(2026, 7, 11), false, 2, kClubTeamsEventId, 0, false, "CLB"});
     // Five squads on four apparatus: one squad rests in every rotation.
     const QStringList squads = {"12340", "23401", "34012", "40123", "01234"};
-    session(meetId, "C1", "Team session", rotation(7, "Club - five squads with byes", squads, 1));
+    session(meetId, "C1", "Team session", rotation(kClubTeamsEventId, "Club - five squads with byes", squads, 1));
 
     struct Club
     {
@@ -594,8 +598,8 @@ void ResultsBuilder::buildClubMeet()
 void ResultsBuilder::buildNcaaMeet()
 {
     constexpr int meetId = kNcaaMeetId;
-    meet({meetId, "NCAA Tri-Meet", "Corvallis", QDate(2026, 1, 23), false, 4, 8, 2, true, "NCAA"});
-    session(meetId, "1", "Tri-meet", rotation(8, "Tri-meet - three teams", {"1234", "2341", "3412"}, 0));
+    meet({meetId, "NCAA Tri-Meet", "Corvallis", QDate(2026, 1, 23), false, 4, kNcaaTriEventId, 2, true, "NCAA"});
+    session(meetId, "1", "Tri-meet", rotation(kNcaaTriEventId, "Tri-meet - three teams", {"1234", "2341", "3412"}, 0));
     struct College
     {
         QString official, shortName, code;
@@ -650,8 +654,8 @@ void ResultsBuilder::buildNcaaMeet()
 void ResultsBuilder::buildSoMeet()
 {
     constexpr int meetId = kSoMeetId;
-    meet({meetId, "Special Division Games", "Bend", QDate(2026, 8, 1), false, 2, 9, 0, false, "SO"});
-    const int rot = rotation(9, "SO - two squads", {"1234", "3412"}, 0);
+    meet({meetId, "Special Division Games", "Bend", QDate(2026, 8, 1), false, 2, kSoGamesEventId, 0, false, "SO"});
+    const int rot = rotation(kSoGamesEventId, "SO - two squads", {"1234", "3412"}, 0);
     session(meetId, "1", "Gold", rot);
     session(meetId, "S'2", "Gold 'B'", rot);
     const int bright = gym("Brightside Athletics", "Brightside");
@@ -687,7 +691,7 @@ void ResultsBuilder::buildSeries()
     for (int k = 0; k < kSeriesRounds; ++k) {
         const int meetId = kSeriesFirstMeetId + k;
         meet({meetId, QStringLiteral("Autumn Series Round %1").arg(k + 1), "Medford", QDate(2026, 9, 5).addDays(7 * k),
-              false, 4, 6, 1, false, "USG"});
+              false, 4, kWomenDEEventId, 1, false, "USG"});
         session(meetId, "1", QStringLiteral("Round %1").arg(k + 1), m_d1RotationId);
         attend(meetId, club, "Willowbank", 0);
         attend(meetId, river, "Rivermouth", -0.1);
@@ -740,7 +744,7 @@ void ResultsBuilder::buildLarge(int gymnasts)
     for (int k = 0; k < kLargeDays; ++k) {
         const int meetId = kLargeFirstMeetId + k;
         meet({meetId, QStringLiteral("Metro Championships Day %1").arg(k + 1), "Portland",
-              QDate(2026, 10, 2).addDays(k), false, 4, 6, 1, false, "USG"});
+              QDate(2026, 10, 2).addDays(k), false, 4, kWomenDEEventId, 1, false, "USG"});
         for (int s = 0; s * perSession < gymnasts; ++s)
             session(meetId, QString::number(s + 1), QStringLiteral("Flight %1").arg(s + 1), m_d1RotationId);
         for (int i = 0; i < clubCount; ++i)
@@ -773,18 +777,18 @@ void ResultsBuilder::buildLarge(int gymnasts)
 
 void addSharedGroups(ResultsBuilder &b)
 {
-    b.eventGroup(6, "Women D+E", "Level", 1);
-    b.level(6, "9", "09", "B");
-    b.level(6, "10", "10", "A");
-    b.eventGroup(7, "Club Teams", "Level", 0);
-    b.level(7, "7", "07", "A");
-    b.level(7, "8", "08", "A");
-    b.eventGroup(8, "NCAA Tri", "Div", 0);
-    b.level(8, "NC", "1", "A");
-    b.eventGroup(9, "SO Games", "Level", 0);
-    b.level(9, "GLD", "1", "A");
-    b.level(9, "G'B", "2", "A");
-    b.m_d1RotationId = b.rotation(6, "D+E - four squads", fourSquads(), 0);
+    b.eventGroup(kWomenDEEventId, "Women D+E", "Level", 1);
+    b.level(kWomenDEEventId, "9", "09", "B");
+    b.level(kWomenDEEventId, "10", "10", "A");
+    b.eventGroup(kClubTeamsEventId, "Club Teams", "Level", 0);
+    b.level(kClubTeamsEventId, "7", "07", "A");
+    b.level(kClubTeamsEventId, "8", "08", "A");
+    b.eventGroup(kNcaaTriEventId, "NCAA Tri", "Div", 0);
+    b.level(kNcaaTriEventId, "NC", "1", "A");
+    b.eventGroup(kSoGamesEventId, "SO Games", "Level", 0);
+    b.level(kSoGamesEventId, "GLD", "1", "A");
+    b.level(kSoGamesEventId, "G'B", "2", "A");
+    b.m_d1RotationId = b.rotation(kWomenDEEventId, "D+E - four squads", fourSquads(), 0);
 }
 
 } // namespace
@@ -806,12 +810,12 @@ AddedCounts addLargeMeets(TableRows &rows, quint32 seed, int gymnasts)
     ResultsBuilder b(rows, seed);
     // The groups and rotation come with the results meets; find them again.
     for (const QVariantMap &r : rows["Rotations"])
-        if (r.value("EventID").toInt() == 6 && r.value("NumSquads").toInt() == 4)
+        if (r.value("EventID").toInt() == kWomenDEEventId && r.value("NumSquads").toInt() == 4)
             b.m_d1RotationId = r.value("RotationID").toInt();
     for (const QVariantMap &l : rows["Levels"])
-        if (l.value("EventID").toInt() == 6)
-            b.m_taMethod[{6, l.value("Level").toString()}] = l.value("TAMethod").toString();
-    b.m_twoScore[6] = 1;
+        if (l.value("EventID").toInt() == kWomenDEEventId)
+            b.m_taMethod[{kWomenDEEventId, l.value("Level").toString()}] = l.value("TAMethod").toString();
+    b.m_twoScore[kWomenDEEventId] = 1;
     b.buildLarge(gymnasts);
     return b.counts;
 }

@@ -40,7 +40,7 @@ const char kUsage[] =
     "ADDRESS is an SQLite file (a path, or a name ending in .sqlite or .db) or a\n"
     "PostgreSQL server host[:port][#database].\n"
     "  create  builds a meet database (replacing what is there) from the seed (default 1);\n"
-    "          --gymnasts N adds four one-day meets of N competitors each (MeetIDs 21-24)\n"
+    "          --gymnasts N adds four one-day meets of N competitors each (MeetIDs 71-74)\n"
     "  live    posts scores of a meet (default: the host's last meet) every --pace\n"
     "          seconds (default 2) until the meet is over, --for seconds have passed\n"
     "          or it is interrupted; --seed must match the one given to create\n"

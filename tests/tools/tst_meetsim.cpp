@@ -498,7 +498,9 @@ void TestMeetSim::sameSeedSameDatabase()
 void TestMeetSim::resultsMeetScoresAddUp_data()
 {
     QTest::addColumn<int>("meetId");
-    for (int m = kTieMeetId; m < kSeriesFirstMeetId + kSeriesRounds; ++m)
+    for (int m : {kTieMeetId, kClubMeetId, kNcaaMeetId, kSoMeetId})
+        QTest::addRow("meet %d", m) << m;
+    for (int m = kSeriesFirstMeetId; m < kSeriesFirstMeetId + kSeriesRounds; ++m)
         QTest::addRow("meet %d", m) << m;
 }
 
@@ -708,7 +710,8 @@ void TestMeetSim::resultsSituations_data()
         1);
 
     row("second vaults", "select count(*) from Gymnasts where MeetID = " + tie + " and E7S1 is not null", 4);
-    row("the vault is the two-score event", "select TwoScore from Events where EventID = 6", 1);
+    row("the vault is the two-score event",
+        "select TwoScore from Events where EventID = " + QString::number(kWomenDEEventId), 1);
     row("a second vault without a D score",
         "select count(*) from Gymnasts where MeetID = " + tie + " and E7S1 is not null and E7Start = 0", 1);
     row("the AA counts another vault than the final",
@@ -725,7 +728,9 @@ void TestMeetSim::resultsSituations_data()
     row("age groups by birth dates",
         "select count(*) from AgeGrp where MeetID = " + tie + " and Use_Dates = TRUE and Start_Date < End_Date", 2);
     row("a level without an age date",
-        "select count(*) from AgeDate where MeetID = " + tie + " and EventID = 6 and \"Level\" = '10'", 0);
+        "select count(*) from AgeDate where MeetID = " + tie + " and EventID = " + QString::number(kWomenDEEventId) +
+            " and \"Level\" = '10'",
+        0);
     row("session age groups by age without an age date",
         "select count(*) from SessAgeGrp s where s.MeetID = " + tie +
             " and s.Session = 'T1' and s.Use_Dates = FALSE and not exists (select 1 from AgeDate d where "

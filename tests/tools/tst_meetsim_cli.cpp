@@ -122,8 +122,8 @@ void TestMeetSimCli::createWithALargeMeet()
     // The report counts the large meets with the others.
     QVERIFY2(r.out.first().contains(QStringLiteral(" %1 gymnasts,").arg(count(file, "select count(*) from Gymnasts"))),
              qPrintable(r.out.first()));
-    QCOMPARE(count(file, "select count(*) from Gymnasts where MeetID between 21 and 24"), 4 * 60);
-    QCOMPARE(count(file, "select count(distinct Num) from Gymnasts where MeetID between 21 and 24"), 60);
+    QCOMPARE(count(file, "select count(*) from Gymnasts where MeetID between 71 and 74"), 4 * 60);
+    QCOMPARE(count(file, "select count(distinct Num) from Gymnasts where MeetID between 71 and 74"), 60);
 }
 
 void TestMeetSimCli::liveStopsAfterItsTime()

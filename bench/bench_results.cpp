@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace sv;
@@ -256,7 +257,7 @@ void benchEngine(const db::Address &a, const Options &o, QTextStream &out)
     struct Case
     {
         QString name;
-        Entry entry;
+        std::optional<Entry> entry; // none: the snapshot copy alone
         std::function<BareScript()> bare;
     };
     const QList<Case> cases{
@@ -265,15 +266,34 @@ void benchEngine(const db::Address &a, const Options &o, QTextStream &out)
         {QStringLiteral("All-around, meets 71-74 combined"), combined, [&] { return combinedScript(combined); }},
         {QStringLiteral("Teams by AA (4 a gym, 3 count), meet 71"), team,
          [&] { return teamScript(a.engine, team, engine.teamTieBreak()); }},
+        // The part of a single-meet build that copies the meet's rows.
+        {QStringLiteral("Snapshot copy alone, meet 71"), std::nullopt,
+         [&] {
+             BareScript s;
+             addSnapshot(s, a.engine, meetsim::kLargeFirstMeetId);
+             return s;
+         }},
     };
     const QString engineName = a.engine == db::Engine::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
     for (const Case &c : cases) {
-        qsizetype rows = engine.Build(c.entry).size(); // warm
+        qsizetype rows = 0;
+        auto once = [&] {
+            if (c.entry) {
+                rows = engine.Build(*c.entry).size();
+            } else {
+                const MeetSnapshot snapshot(*meet, *local, meetsim::kLargeFirstMeetId);
+                rows = local->select(QStringLiteral("select count(*) from ") + QString::fromLatin1(kSnapshotGymnasts))
+                           .rows.at(0)
+                           .at(0)
+                           .toLongLong();
+            }
+        };
+        once(); // warm
         std::vector<double> ours;
         for (int i = 0; i < o.runs; ++i) {
             QElapsedTimer t;
             t.start();
-            rows = engine.Build(c.entry).size();
+            once();
             ours.push_back(t.nsecsElapsed() / 1e6);
         }
         const BareScript script = c.bare(); // after a build: the team reads follow what it formed

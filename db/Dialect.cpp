@@ -79,4 +79,20 @@ QString adaptSql(const QString &sql, Engine engine)
     return out;
 }
 
+QString sqlQuote(const QString &value)
+{
+    QString doubled = value;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString sqlQuoteList(const QStringList &values)
+{
+    QStringList quoted;
+    quoted.reserve(values.size());
+    for (const QString &v : values)
+        quoted << sqlQuote(v);
+    return quoted.join(QLatin1Char(','));
+}
+
 } // namespace sv::db

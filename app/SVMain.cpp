@@ -18,6 +18,7 @@
 #include "display/Snapshots.h"
 #include "feed/ScoreFeed.h"
 #include "results/ui/ResultsGraphic.h"
+#include "results/ui/ResultsHost.h"
 
 #include <QApplication>
 #include <QCheckBox>

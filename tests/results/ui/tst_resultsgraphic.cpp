@@ -261,14 +261,15 @@ void TestResultsGraphic::teamChoices()
     QVERIFY(!w->EditAA->isEnabled());
 
     // The team entry carries the column and the specific IDs checked.
-    w->teamButtons->button(1)->click();
+    w->teamButtons->button(0)->click();
+    QVERIFY(w->chkcboTeamID->selection().count() > 1);
     const QString first = w->chkcboTeamID->selection().texts().first();
     checkOnly(w->chkcboTeamID, {first});
     w->btnAddClick();
     QCOMPARE(w->Playlist().size(), 1);
     const QString entry = w->Playlist().first();
     QCOMPARE(field(entry, 3), QStringLiteral("Team"));
-    QCOMPARE(field(entry, 10), QStringLiteral("2"));
+    QCOMPARE(field(entry, 10), QStringLiteral("1"));
     QCOMPARE(field(entry, 15), sv::ui::sqlLiteral(first));
 }
 

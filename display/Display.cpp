@@ -9,6 +9,10 @@
 #include "display/picture/Picture.h"
 #include "display/picture/PicturePlayer.h"
 #include "display/picture/Transitions.h"
+#include "display/results/EventResults.h"
+#include "display/results/Rotations.h"
+#include "display/results/TeamResults.h"
+#include "display/results/TeamResultsNCAA.h"
 #include "settings/Settings.h"
 
 #include <QKeyEvent>
@@ -174,6 +178,11 @@ void TfrmDisplay::CreateChildForms()
         // The board follows pnlDisplay's size by itself.
         frmMeetMode = new TfrmMeetMode(pnlDisplay);
         frmMeetMode->hide();
+        // The results pages, hidden; each follows pnlDisplay's size by itself.
+        m_pages[size_t(ResultsPageKind::EventResults)] = new TfrmEventResults(pnlDisplay);
+        m_pages[size_t(ResultsPageKind::TeamResults)] = new TfrmTeamResults(pnlDisplay);
+        m_pages[size_t(ResultsPageKind::TeamResultsNCAA)] = new TfrmTeamResultsNCAA(pnlDisplay);
+        m_pages[size_t(ResultsPageKind::Rotations)] = new TfrmRotations(pnlDisplay);
     }
     pnlDisplay->hide();
     ApplyColorSettings();
@@ -220,9 +229,14 @@ void TfrmDisplay::ApplyColorSettings()
     for (int n = 1; n <= kBoardRows; ++n)
         tables[size_t(n - 1)] = s ? s->readColorMode(n) : sv::ColorModeTable::defaults(n);
     frmMeetMode->SetColorModeTables(tables);
-    for (ResultsPage *page : m_pages)
-        if (page)
-            page->SetBackgroundColor(board);
+    for (ResultsPage *page : m_pages) {
+        page->SetBackgroundColor(board);
+        page->SetBorderColor(readSetting(s, sv::setting::Border));
+        page->SetHeaderColor(readSetting(s, sv::setting::Header));
+        page->SetNameColor(readSetting(s, sv::setting::Name1));
+        if (page != Page(ResultsPageKind::Rotations)) // the rotations page has no scores
+            page->SetScoreColor(readSetting(s, sv::setting::Score1));
+    }
     m_boardBackground = frmMeetMode->BackgroundColor();
 }
 
@@ -420,17 +434,6 @@ void TfrmDisplay::ShowTestPattern()
     pnlDisplay->show();
 }
 
-void TfrmDisplay::SetResultsPage(ResultsPageKind kind, ResultsPage *page)
-{
-    m_pages[size_t(kind)] = page;
-    if (page) {
-        page->Widget()->setParent(pnlDisplay);
-        fillWindow(page->Widget());
-        page->Widget()->hide();
-        page->SetBackgroundColor(m_boardBackground);
-    }
-}
-
 void TfrmDisplay::HideResults()
 {
     for (ResultsPage *page : m_pages)
@@ -440,43 +443,53 @@ void TfrmDisplay::HideResults()
 
 bool TfrmDisplay::ResultsShowing() const
 {
-    for (ResultsPageKind kind :
-         {ResultsPageKind::TeamResults, ResultsPageKind::TeamResultsNCAA, ResultsPageKind::EventResults}) {
-        const ResultsPage *page = m_pages[size_t(kind)];
-        if (page && page->Widget()->isVisible())
+    for (ResultsPage *page : m_pages)
+        if (page && page->Widget()->isVisibleTo(pnlDisplay))
             return true;
-    }
     return false;
+}
+
+void TfrmDisplay::ClearResults()
+{
+    if (!ResultsShowing())
+        return;
+    HideResults();
+    pnlDisplay->hide();
+    SetBoardShowing(false);
+}
+
+ResultsPage *TfrmDisplay::showResultsPage(ResultsPageKind kind)
+{
+    ResultsPage *page = Page(kind);
+    if (!page)
+        return nullptr;
+    HideResults();
+    Timer1->stop();
+    SetBoardShowing(true);
+    pnlDisplay->show();
+    page->Widget()->show();
+    page->Widget()->raise();
+    return page;
 }
 
 void TfrmDisplay::ShowTeamResults(const QString &title)
 {
-    HideResults();
-    if (ResultsPage *page = Page(ResultsPageKind::TeamResults)) {
-        page->Widget()->show();
-        page->Widget()->raise();
+    if (ResultsPage *page = showResultsPage(ResultsPageKind::TeamResults))
         page->SetTitle(title);
-    }
 }
 
 void TfrmDisplay::ShowTeamGrid(int eventCount, const QStringList &headings)
 {
-    HideResults();
-    if (ResultsPage *page = Page(ResultsPageKind::TeamResultsNCAA)) {
-        page->Widget()->show();
-        page->Widget()->raise();
+    if (ResultsPage *page = showResultsPage(ResultsPageKind::TeamResultsNCAA)) {
         page->SetEventCount(eventCount);
-        for (int c = 1; c <= 6; ++c)
+        for (int c = 1; c <= kGridEvents; ++c)
             page->SetEventHeading(c, headings.value(c - 1));
     }
 }
 
 void TfrmDisplay::ShowEventResults(const QString &title, const QString &eventName, bool hideTeam, bool delegation)
 {
-    HideResults();
-    if (ResultsPage *page = Page(ResultsPageKind::EventResults)) {
-        page->Widget()->show();
-        page->Widget()->raise();
+    if (ResultsPage *page = showResultsPage(ResultsPageKind::EventResults)) {
         page->SetTitle(title);
         page->SetEventName(eventName);
         page->SetHideTeam(hideTeam);
@@ -486,10 +499,7 @@ void TfrmDisplay::ShowEventResults(const QString &title, const QString &eventNam
 
 void TfrmDisplay::ShowRotations(const QString &title, bool delegation)
 {
-    HideResults();
-    if (ResultsPage *page = Page(ResultsPageKind::Rotations)) {
-        page->Widget()->show();
-        page->Widget()->raise();
+    if (ResultsPage *page = showResultsPage(ResultsPageKind::Rotations)) {
         page->SetTitle(title);
         page->SetDelegationMode(delegation);
     }

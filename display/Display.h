@@ -144,17 +144,24 @@ public:
     bool Threaded() const { return m_threaded; }
 
     // Results operations (the results window calls them). Each show hides
-    // the other pages first. A display without its pages does nothing.
-    void SetResultsPage(ResultsPageKind kind, ResultsPage *page);
+    // the other pages, takes the window (pnlDisplay shown, BoardShowing set,
+    // the score timer off) and puts its page in front; the rows follow with
+    // SetResultsRow. Nothing before CreateChildForms.
     ResultsPage *Page(ResultsPageKind kind) const { return m_pages[size_t(kind)]; }
     void ShowTeamResults(const QString &title);
     void ShowTeamGrid(int eventCount, const QStringList &headings);
     void ShowEventResults(const QString &title, const QString &eventName, bool hideTeam, bool delegation);
     void ShowRotations(const QString &title, bool delegation);
+    // Row 1 ... 8 of that page (ResultsPage::SetRow says which texts).
     void SetResultsRow(ResultsPageKind kind, int row, const QStringList &texts);
-    // The team results, team grid or event results page is visible.
+    // One of the four results pages is visible (rotations included).
     bool ResultsShowing() const;
+    // All four pages hidden; nothing else changes (Start of the scores).
     void HideResults();
+    // The results window's "Clear": when a results page shows, the pages
+    // and pnlDisplay are hidden and the window is let go (the score timer
+    // stays off). A display showing no results page is left as it is.
+    void ClearResults();
 
     // Clock and countdown layers fitted to the window's size.
     void LayoutClockAndCountdown();
@@ -226,6 +233,8 @@ protected:
 
 private:
     void fillWindow(QWidget *layer);
+    // Hides the other results pages, takes the window and shows this one.
+    ResultsPage *showResultsPage(ResultsPageKind kind);
     // The layout the meet and the aspect ratio call for, shown in front.
     TScoreLayoutForm *showChosenLayout();
     // The operator's choices for the next score-cycle step.

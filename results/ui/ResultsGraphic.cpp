@@ -127,16 +127,6 @@ ResultsPageKind pageKind(const Entry &entry)
     return ResultsPageKind::EventResults;
 }
 
-// "Clear" on one display: a display showing a results page lets it go; the
-// score cycle stays off.
-void clearResults(TfrmDisplay &display)
-{
-    if (!display.ResultsShowing())
-        return;
-    display.HideResults();
-    display.SetBoardShowing(false);
-}
-
 } // namespace
 
 // The cycle's view of display number n.
@@ -1073,7 +1063,7 @@ void TfrmResultsGraphic::btnClearClick()
 {
     for (int n = 1; n <= m_host.DisplayCount(); ++n)
         if (TfrmDisplay *d = m_host.DisplayByNumber(n))
-            clearResults(*d);
+            d->ClearResults();
 }
 
 int TfrmResultsGraphic::EntryCount() const

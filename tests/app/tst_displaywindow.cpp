@@ -877,9 +877,11 @@ private slots:
         m_host.chroma = false;
         d.ApplyColorSettings();
         QCOMPARE(d.MeetBoard()->BackgroundColor(), sv::BgrColor{0});
-        // No results pages yet: the results operations do nothing.
-        d.ShowEventResults("Vault", "Vault", false, false);
-        QVERIFY(!d.ResultsShowing());
+        // The results pages take the board's background with it.
+        sv::display::ResultsPage *page = d.Page(sv::display::ResultsPageKind::EventResults);
+        QVERIFY(page);
+        const QWidget *pagePanel = page->Widget()->findChild<QWidget *>("Panel1");
+        QCOMPARE(pagePanel->palette().color(QPalette::Window), QColor(Qt::black));
     }
 
     void chromaBackgroundAndF12()

@@ -1,7 +1,8 @@
 // Every page a display shows fits its screen: real windows with the fonts
 // the program draws, real content (long names, six events, open scoring
 // with bonus values, a four-digit number, 12:59:59 PM, a 60-character
-// countdown message), on portrait, 4:3, 16:9, ultra-wide and ribbon shapes.
+// countdown message, eight results rows of long names and teams), on
+// portrait, 4:3, 16:9, ultra-wide and ribbon shapes.
 // No visible text may be cut by its label or the screen, and none may be
 // drawn over another.
 
@@ -12,10 +13,15 @@
 #include "display/clock/DxfClock.h"
 #include "display/countdown/Countdown.h"
 #include "display/meetmode/MeetMode.h"
+#include "display/results/EventResults.h"
+#include "display/results/Rotations.h"
+#include "display/results/TeamResults.h"
+#include "display/results/TeamResultsNCAA.h"
 
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace sv::display;
@@ -152,7 +158,18 @@ class TestPageFit : public QObject
         AnalogClock,
         Countdown,
         CountdownWait, // waiting for a start time: hours shown
+        // The results pages, eight rows of long texts, on a display window.
+        EventResults,
+        EventResultsHideTeam,
+        EventResultsDelegation,
+        TeamResults,
+        TeamGrid,
+        TeamGridOneEvent,
+        Rotations,
+        StartList,
     };
+
+    static bool isResultsPage(Page p) { return p >= Page::EventResults; }
 
     struct PageCase
     {
@@ -186,6 +203,14 @@ class TestPageFit : public QObject
             {"analog clock and date", Page::AnalogClock, Meet::Plain, {}},
             {"countdown", Page::Countdown, Meet::Plain, {}},
             {"countdown waiting for its start", Page::CountdownWait, Meet::Plain, {}},
+            {"event results", Page::EventResults, Meet::Plain, {}},
+            {"event results, team hidden", Page::EventResultsHideTeam, Meet::Plain, {}},
+            {"event results, delegations", Page::EventResultsDelegation, Meet::Plain, {}},
+            {"team results", Page::TeamResults, Meet::Plain, {}},
+            {"team grid", Page::TeamGrid, Meet::Plain, {}},
+            {"team grid, one event", Page::TeamGridOneEvent, Meet::Plain, {}},
+            {"rotations", Page::Rotations, Meet::Plain, {}},
+            {"start list", Page::StartList, Meet::Plain, {}},
         };
         return cases;
     }
@@ -201,7 +226,7 @@ private slots:
         QTest::addColumn<int>("pageIndex");
         QTest::addColumn<QSize>("screen");
         for (size_t i = 0; i < pages().size(); ++i)
-            for (const QSize &s : sizes())
+            for (const QSize &s : isResultsPage(pages()[i].page) ? sizes() << QSize(3840, 2160) : sizes())
                 QTest::newRow(qPrintable(
                     QStringLiteral("%1 at %2x%3").arg(QLatin1String(pages()[i].name)).arg(s.width()).arg(s.height())))
                     << int(i) << s;
@@ -310,6 +335,67 @@ private slots:
             const auto faults = pageFitFaults(d.CountdownLayer());
             QVERIFY2(faults.empty(), qPrintable(describe(faults)));
             cd.Stop();
+            break;
+        }
+        case Page::EventResults:
+        case Page::EventResultsHideTeam:
+        case Page::EventResultsDelegation:
+        case Page::TeamResults:
+        case Page::TeamGrid:
+        case Page::TeamGridOneEvent:
+        case Page::Rotations:
+        case Page::StartList: {
+            // The page on a panel of the screen's size, as a display holds it.
+            QWidget panel;
+            panel.resize(screen);
+            const QString name = kLongFirst + QLatin1Char(' ') + kLongLast;
+            std::unique_ptr<TRptChildForm> page;
+            QStringList rowTexts;
+            switch (pc.page) {
+            case Page::EventResults:
+            case Page::EventResultsHideTeam:
+            case Page::EventResultsDelegation:
+                page = std::make_unique<TfrmEventResults>(&panel);
+                page->SetTitle(QStringLiteral("Saturday Evening Level 10 Senior Women"));
+                page->SetEventName(QStringLiteral("ALL AROUND"));
+                page->SetHideTeam(pc.page == Page::EventResultsHideTeam);
+                page->SetDelegationMode(pc.page == Page::EventResultsDelegation);
+                rowTexts = {QStringLiteral("99"), name, kLongGym, QStringLiteral("119.850")};
+                break;
+            case Page::TeamResults:
+                page = std::make_unique<TfrmTeamResults>(&panel);
+                page->SetTitle(QStringLiteral("Saturday Evening Level 10 Senior Women"));
+                rowTexts = {QStringLiteral("99"), kLongGym, QStringLiteral("359.550")};
+                break;
+            case Page::TeamGrid:
+            case Page::TeamGridOneEvent: {
+                page = std::make_unique<TfrmTeamResultsNCAA>(&panel);
+                page->SetEventCount(pc.page == Page::TeamGrid ? 6 : 1);
+                const QStringList heads{"FX", "PH", "SR", "VT", "PB", "HB"};
+                for (int k = 1; k <= 6; ++k)
+                    page->SetEventHeading(k, heads[k - 1]);
+                rowTexts = {kLongGym, QStringLiteral("359.550")};
+                for (int k = 1; k <= 6; ++k)
+                    rowTexts << QStringLiteral("59.875");
+                break;
+            }
+            default:
+                page = std::make_unique<TfrmRotations>(&panel);
+                page->SetTitle(QStringLiteral("Session 12 - Saturday Evening - Rotation 4"));
+                page->SetDelegationMode(pc.page == Page::StartList);
+                rowTexts = {name, kLongGym};
+                break;
+            }
+            for (int j = 1; j <= 8; ++j)
+                page->SetRow(j, rowTexts);
+            page->show();
+            panel.show();
+            const auto faults = pageFitFaults(page.get());
+            QVERIFY2(faults.empty(), qPrintable(describe(faults)));
+            // Every row's texts are on the screen.
+            const std::vector<ShownText> shown = visibleTexts(page.get());
+            QVERIFY(std::count_if(shown.begin(), shown.end(),
+                                  [&](const ShownText &t) { return t.text == rowTexts.value(1); }) >= 8);
             break;
         }
         }

@@ -65,14 +65,12 @@ QString field(const QString &entry, int n)
     return sv::results::EntryField(entry, n);
 }
 
-// The text of a label of the display's results page; null without pages.
-std::optional<QString> pageLabel(TfrmDisplay *display, ResultsPageKind kind, const QString &name)
+// The text of a label of the display's results page.
+QString pageLabel(TfrmDisplay *display, ResultsPageKind kind, const QString &name)
 {
     sv::display::ResultsPage *page = display->Page(kind);
-    if (!page)
-        return std::nullopt;
-    auto *label = page->Widget()->findChild<QLabel *>(name);
-    return label ? std::optional<QString>(label->text()) : std::nullopt;
+    auto *label = page ? page->Widget()->findChild<QLabel *>(name) : nullptr;
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(name);
 }
 
 } // namespace
@@ -508,17 +506,18 @@ void TestResultsGraphic::cycleOnTwoDisplays()
     // What the audience sees, read on the display windows' pages.
     TfrmDisplay *d1 = display(1);
     TfrmDisplay *d2 = display(2);
-    const bool pages = d1->Page(ResultsPageKind::EventResults) != nullptr;
-    if (pages) {
-        QVERIFY(d1->BoardShowing());
-        QVERIFY(d1->ResultsShowing());
-        QVERIFY(!d1->ScoresRunning());
-        QCOMPARE(*pageLabel(d1, ResultsPageKind::EventResults, "lblName1"), one.Rows[0].Name);
-        QCOMPARE(*pageLabel(d1, ResultsPageKind::EventResults, "lblScore1"), one.Rows[0].Score);
-        QCOMPARE(*pageLabel(d1, ResultsPageKind::EventResults, "lblTitle2"), field(list[0], 4).toUpper());
-        QCOMPARE(*pageLabel(d2, ResultsPageKind::TeamResults, "lblTeam1"), two.Rows[0].Team);
-        QCOMPARE(*pageLabel(d2, ResultsPageKind::TeamResults, "lblTitle"), QStringLiteral("Club Team Results"));
-    }
+    QVERIFY(d1->BoardShowing());
+    QVERIFY(d1->ResultsShowing());
+    QVERIFY(!d1->ScoresRunning());
+    QVERIFY(d2->ResultsShowing());
+    QCOMPARE(pageLabel(d1, ResultsPageKind::EventResults, "lblName1"), one.Rows[0].Name);
+    QCOMPARE(pageLabel(d1, ResultsPageKind::EventResults, "lblScore1"), one.Rows[0].Score);
+    QCOMPARE(pageLabel(d1, ResultsPageKind::EventResults, "lblTitle2"), field(list[0], 4).toUpper());
+    QCOMPARE(pageLabel(d2, ResultsPageKind::TeamResults, "lblTeam1"), two.Rows[0].Team);
+    QCOMPARE(pageLabel(d2, ResultsPageKind::TeamResults, "lblTitle"), QStringLiteral("Club Team Results"));
+    // Rows past the last built one are empty.
+    if (two.Rows.size() < 8)
+        QCOMPARE(pageLabel(d2, ResultsPageKind::TeamResults, "lblTeam8"), QString());
 
     // Next tick: monitor 1 moves to its second entry once its rows are
     // shown; monitor 2 queries its one entry again.
@@ -536,8 +535,6 @@ void TestResultsGraphic::cycleOnTwoDisplays()
     w->CycleTimerTimer();
     QCOMPARE(two.CurrentEntry, 2);
 
-    if (!pages)
-        QSKIP("The display windows of this build have no results pages to read");
     // The displays keep their last page until Clear.
     QVERIFY(d1->ResultsShowing());
     w->btnClearClick();

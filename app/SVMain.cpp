@@ -18,6 +18,8 @@
 #include "display/Snapshots.h"
 #include "feed/FeedWorker.h"
 #include "feed/ScoreFeed.h"
+#include "results/ui/ResultsGraphic.h"
+#include "results/ui/ResultsHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,6 +53,8 @@ TfrmSGMain::TfrmSGMain(MainWindowSetup setup, QWidget *parent)
 TfrmSGMain::~TfrmSGMain()
 {
     removeLostConnectionHandler(this);
+    // The results window reads the displays and both databases.
+    delete m_resultsWindow.data();
     // The feed holds the display windows as boards: it goes first.
     if (m_feed) {
         m_feed->stopTimers();
@@ -240,6 +244,9 @@ void TfrmSGMain::FormShow()
         QMetaObject::invokeMethod(this, &TfrmSGMain::DeferredStartup, Qt::QueuedConnection);
     if (m_setup.options.start)
         QMetaObject::invokeMethod(btnScoreStart, &QPushButton::click, Qt::QueuedConnection);
+    // After the generator's start, which hides the displays' results pages.
+    if (!m_setup.options.playlist.isEmpty())
+        QMetaObject::invokeMethod(this, &TfrmSGMain::StartPlaylistOption, Qt::QueuedConnection);
     if (m_setup.quitAfterSeconds > 0)
         QTimer::singleShot(m_setup.quitAfterSeconds * 1000, this, &QWidget::close);
 }
@@ -311,6 +318,8 @@ void TfrmSGMain::FormClose()
     if (m_closed || m_startupFailed)
         return;
     m_closed = true;
+    // The results window goes before the displays it drives.
+    delete m_resultsWindow.data();
     m_feed->stopTimers();
     m_feed->setBoards({});
     if (m_snapshots)
@@ -364,7 +373,8 @@ void TfrmSGMain::Terminate()
 
 void TfrmSGMain::StopResultsCycle()
 {
-    // The results window's cycle timer stops here once that window exists.
+    if (sv::results::TfrmResultsGraphic *results = ResultsWindow())
+        results->StopCycleTimer();
 }
 
 void TfrmSGMain::ApplicationLostConnection(const sv::db::DbError &)

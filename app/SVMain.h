@@ -16,6 +16,7 @@
 //   SVMainSetup.cpp     the countdown window, the setup dialog and what it
 //                       does to the running displays
 //   SVMainGraphics.cpp  the graphic list editor and the show-graphic window
+//   SVMainResults.cpp   the results window
 
 #include "app/SVErrorHandler.h"
 #include "app/core/CommandLine.h"
@@ -70,6 +71,10 @@ namespace sv::display {
 class TfrmDisplay;
 class TSnapshotWriter;
 } // namespace sv::display
+namespace sv::results {
+class ResultsHost;
+class TfrmResultsGraphic;
+} // namespace sv::results
 
 namespace sv::app {
 
@@ -161,6 +166,8 @@ public:
     sv::Settings &settings() { return *m_settings; }
     sv::feed::ScoreFeed *feed() const { return m_feed.get(); }
     sv::db::Connection *database() const { return m_remote.get(); }
+    // The in-process working database (the results window's snapshots).
+    sv::db::Connection *localDatabase() const { return m_local.get(); }
     // The meet database's tables and answers; null before the first connection
     // and while the server is being changed.
     sv::feed::MeetModel *Meet() const { return m_meet.get(); }
@@ -240,12 +247,16 @@ public:
     void IdentifyMonitors() override;
     void BringMainWindowToFront() override;
 
-    // ---- Results window (at most one, not modal) ------------------------------
-    // Whether it exists; "Manage Servers" asks it to close first. False while
-    // the program has no results window.
+    // ---- Results window (at most one, not modal; SVMainResults.cpp) -----------
+    // Whether it exists; "Manage Servers" asks it to close first.
     bool ResultsWindowOpen() const { return !m_resultsWindow.isNull(); }
     // The results command hands its window over when it creates it.
     void SetResultsWindow(QWidget *window) { m_resultsWindow = window; }
+    // "Results": the one results window, created when needed, restored and shown.
+    void btnResultsClick();
+    sv::results::TfrmResultsGraphic *ResultsWindow() const;
+    // --playlist: the results window opens the file and starts it.
+    void StartPlaylistOption();
 
     // ---- Graphics (SVMainGraphics.cpp) --------------------------------------
     // "Graphic List": the editor, modally; OK restarts every display's cycle.
@@ -411,6 +422,7 @@ private:
     sv::display::TSnapshotWriter *m_snapshots = nullptr;
 
     QPointer<QWidget> m_resultsWindow;
+    std::unique_ptr<sv::results::ResultsHost> m_resultsHost;
     bool CloseResultsWindow();
 
     std::array<StatusBox, 2> m_status{};

@@ -212,8 +212,10 @@ void TfrmSGMain::ShowDisplaysInFront()
 
 void TfrmSGMain::BringControlWindowsToFront()
 {
-    // The results window comes first once it is part of the program, then
-    // the show-graphic window; the countdown window, when open, comes last.
+    // The results window first, then the show-graphic window; the countdown
+    // window, when open, comes last.
+    if (m_resultsWindow && !m_resultsWindow->isMinimized())
+        m_resultsWindow->raise();
     if (m_showGraphic && !m_showGraphic->isMinimized())
         m_showGraphic->raise();
     if (isMinimized())

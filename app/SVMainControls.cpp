@@ -347,10 +347,6 @@ void TfrmSGMain::BuildRibbon()
     btnSetup = findChild<QToolButton *>(QStringLiteral("btnSetup"));
     btnManageServers = findChild<QToolButton *>(QStringLiteral("btnManageServers"));
 
-    // Their windows are not part of the program yet.
-    m_unavailable = {btnResults};
-    for (QWidget *w : std::as_const(m_unavailable))
-        w->setEnabled(false);
 }
 
 void TfrmSGMain::BuildBody()
@@ -460,6 +456,7 @@ void TfrmSGMain::ConnectControls()
     connect(btnRestartCycle, &QToolButton::clicked, this, &TfrmSGMain::btnRestartCycleClick);
     connect(btnGraphicList, &QToolButton::clicked, this, &TfrmSGMain::btnGraphicListClick);
     connect(btnShowGraphic, &QToolButton::clicked, this, &TfrmSGMain::btnShowGraphicClick);
+    connect(btnResults, &QToolButton::clicked, this, &TfrmSGMain::btnResultsClick);
     connect(actAbout, &QAction::triggered, this, &TfrmSGMain::btnAboutClick);
     connect(actCheckUpdates, &QAction::triggered, this, [this] { CheckForUpdates(false); });
     connect(btnManageServers, &QToolButton::clicked, this, &TfrmSGMain::btnManageServersClick);

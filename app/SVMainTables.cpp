@@ -5,6 +5,7 @@
 
 #include "app/ui/TextFit.h"
 #include "feed/MeetModel.h"
+#include "results/ui/ResultsGraphic.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -155,7 +156,8 @@ void TfrmSGMain::dblcboMeetChange()
         }
         ShowEventRows(g);
     }
-    // The results window is told the new MeetID here once it exists.
+    if (sv::results::TfrmResultsGraphic *results = ResultsWindow())
+        results->SyncMeet(m_meet->meetId());
     ReloadSessionList();
 }
 

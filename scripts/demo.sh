@@ -18,10 +18,13 @@
 #   --open-scoring    the judges' marks on the score panels (setting OpenScoring)
 #   --idle            start with the generator stopped: the idle cycle of
 #                     logos with transitions and the clock; Start brings scores
+#   --results         the results window runs a prepared playlist: the first
+#                     event and the all-around on display 1, the team results
+#                     and a rotation on display 2 (.demo/results.svplaylist)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-  echo "usage: scripts/demo.sh [SECONDS] [--one-at-a-time] [--meet N] [--vault-screen] [--open-scoring] [--idle]" >&2
+  echo "usage: scripts/demo.sh [SECONDS] [--one-at-a-time] [--meet N] [--vault-screen] [--open-scoring] [--idle] [--results]" >&2
   exit 2
 }
 seconds=
@@ -35,6 +38,7 @@ meet=1
 vault_screen=false
 open_scoring=0
 idle=false
+results=false
 while [ $# -gt 0 ]; do
   case "$1" in
     --one-at-a-time) one_at_a_time=true ;;
@@ -42,6 +46,7 @@ while [ $# -gt 0 ]; do
     --vault-screen) vault_screen=true ;;
     --open-scoring) open_scoring=1 ;;
     --idle) idle=true ;;
+    --results) results=true ;;
     *) usage ;;
   esac
   shift
@@ -122,6 +127,27 @@ else
   "$bin/meetsim" logos "$demo/logos" --list "$settings/DisplayList.txt" >/dev/null
 fi
 
+# The results playlist: plain text, one entry a line, made for the meet run.
+playlist=
+if [ "$results" = true ]; then
+  playlist=$demo/results.svplaylist
+  IFS='|' read -r group event1 two method intl ncaa count <<<"$(sqlite3 "$db" "select e.EventID, e.Event1,
+    coalesce(e.TwoScore, 0), case when m.ScoreMethod = 1 then 1 else 0 end,
+    case when m.InternationalStyle in (1, 't', 'true') then 1 else 0 end,
+    case when m.NCAAMode in (1, 't', 'true') then 1 else 0 end, coalesce(e.NumEvents, 0)
+    from Meets m join Events e on e.EventID = m.Def_EventID where m.MeetID = $meet")"
+  IFS='|' read -r session desc <<<"$(sqlite3 "$db" "select Session, \"Desc\" from Sessions
+    where MeetID = $meet and EventID = $group order by Session limit 1")"
+  weights="[1.00][0.00][0.00][0.00]"
+  {
+    echo "[1][][Events][$event1][1][$group][][][][][][0][0][$ncaa][$meet][-1][-1][-1]$weights[0][$two][$method][$intl][1][0][][1]"
+    echo "[1][All-Around][Events][AA][-1][$group][][][][][][0][0][$ncaa][$meet][-1][-1][-1]$weights[0][$two][$method][$intl][1][0][][1]"
+    echo "[2][][Team][$group][][][][][3][-1][][0][0][$ncaa][][0][0][0][$meet][$two][$count][$method][$intl]"
+    echo "[2][][Rotations][$session - $desc][$session][$group][$meet][1]"
+  } > "$playlist"
+  echo "Results playlist $playlist: display 1 the first event and the all-around, display 2 teams and rotation 1"
+fi
+
 sim_args=(live "$db" --pace 1.5 --meet "$meet")
 start=(--start)
 if [ "$idle" = true ]; then
@@ -139,12 +165,15 @@ if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
   mkdir -p "$demo/snapshots"
   # One full-HD arena screen, or two beside the operator's with --vault-screen.
   monitors=1920x1080+0+0
-  [ "$vault_screen" = true ] && monitors=1920x1080+0+0,1920x1080+1920+0,1920x1080+3840+0
+  { [ "$vault_screen" = true ] || [ "$results" = true ]; } && monitors=1920x1080+0+0,1920x1080+1920+0,1920x1080+3840+0
   app_args=(--settings-dir "$settings" "${start[@]}" --monitors "$monitors" --snapshot-dir "$demo/snapshots")
   echo "No screen: the display windows are written to .demo/snapshots/display-N.png every second"
 fi
 if [ -n "$sessions" ]; then
   app_args+=(--sessions "$sessions")
+fi
+if [ -n "$playlist" ]; then
+  app_args+=(--playlist "$playlist")
 fi
 if [ -n "$seconds" ]; then
   sim_args+=(--for "$seconds")

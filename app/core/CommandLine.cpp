@@ -6,7 +6,7 @@ namespace sv::app {
 
 namespace {
 
-enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, SnapshotDir, Reconnect, Sessions };
+enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, SnapshotDir, Reconnect, Sessions, Playlist };
 
 Own ownOption(const QString &name)
 {
@@ -26,12 +26,15 @@ Own ownOption(const QString &name)
         return Own::Reconnect;
     if (name == u"--sessions")
         return Own::Sessions;
+    if (name == u"--playlist")
+        return Own::Playlist;
     return Own::None;
 }
 
 bool takesValue(Own o)
 {
-    return o == Own::SettingsDir || o == Own::Monitors || o == Own::SnapshotDir || o == Own::Sessions;
+    return o == Own::SettingsDir || o == Own::Monitors || o == Own::SnapshotDir || o == Own::Sessions ||
+           o == Own::Playlist;
 }
 
 QString absoluteFolder(const QString &dir)
@@ -90,6 +93,9 @@ StartOptions parseCommandLine(const QStringList &arguments)
         case Own::SnapshotDir:
             options.snapshotDir = absoluteFolder(value);
             break;
+        case Own::Playlist:
+            options.playlist = absoluteFolder(value);
+            break;
         case Own::Monitors: {
             QString error;
             options.monitorsText = value;
@@ -143,6 +149,8 @@ QStringList restartArguments(const StartOptions &options)
         args << QStringLiteral("--sessions") << options.sessions.join(u',');
     if (options.start)
         args << QStringLiteral("--start");
+    if (!options.playlist.isEmpty())
+        args << QStringLiteral("--playlist") << options.playlist;
     args << QStringLiteral("--reconnect");
     return args;
 }
@@ -164,6 +172,8 @@ QString helpText()
                           "  --sessions LIST      Choose these sessions in the first session group once\n"
                           "                       the meet is selected: the primary, then up to three\n"
                           "                       additional ones, e.g. 1,2.\n"
+                          "  --playlist FILE      Open the results window with this results playlist and\n"
+                          "                       start it once the displays run.\n"
                           "  --reconnect          Started after a lost connection: keep trying the\n"
                           "                       server quietly for a while before asking.\n"
                           "  --help, -h           Show this list.\n"

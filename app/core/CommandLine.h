@@ -18,6 +18,8 @@
 //   --sessions LIST      session boxes of the first session group, filled
 //                        once the meet is chosen: primary[,additional...]
 //   --snapshot-dir DIR   folder for display snapshots
+//   --playlist FILE      results playlist: the results window opens with it
+//                        and starts it once the displays run
 //   --reconnect          started after a lost connection: the server may
 //                        still be coming back, so connecting retries quietly
 //   --help, -h           list the options
@@ -43,6 +45,7 @@ struct StartOptions
     QStringList sessions; // --sessions: primary, then up to three more
     bool help = false;
     QString snapshotDir;    // absolute; empty when not given
+    QString playlist;       // --playlist, absolute; empty when not given
     bool reconnect = false; // the copy started after a lost connection
     QStringList parameters;
     // Own options given without a value or with a bad one, as messages.
@@ -55,8 +58,8 @@ struct StartOptions
 StartOptions parseCommandLine(const QStringList &arguments);
 
 // The replacement copy's arguments after a lost connection: the same settings
-// folder, monitors, windowed mode, snapshot folder, and --start when it was
-// given (an arena PC that had been started comes back running), then
+// folder, monitors, windowed mode, snapshot folder, --start and --playlist
+// when they were given (an arena PC that had been started comes back running), then
 // --reconnect. Parameters are not repeated: they were meant for the copy that
 // got them.
 QStringList restartArguments(const StartOptions &options);

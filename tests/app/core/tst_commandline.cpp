@@ -25,6 +25,8 @@ QString describe(const StartOptions &o)
         parts << QStringLiteral("snapshots=") + o.snapshotDir;
     if (!o.sessions.isEmpty())
         parts << QStringLiteral("sessions=") + o.sessions.join(u'|');
+    if (!o.playlist.isEmpty())
+        parts << QStringLiteral("playlist=") + o.playlist;
     return parts.join(u' ');
 }
 
@@ -76,6 +78,9 @@ void TestCommandLine::parse_data()
         << QStringList{"--sessions", " ,2A, S10"} << "sessions=|2A|S10" << QStringList() << 0;
     QTest::newRow("one session") << QStringList{"--sessions=1"} << "sessions=1" << QStringList() << 0;
     QTest::newRow("more sessions than boxes") << QStringList{"--sessions", "1,2,3,4,5"} << "" << QStringList() << 1;
+    QTest::newRow("playlist") << QStringList{"--playlist", "/p/finals.txt", "--start"}
+                              << "start playlist=/p/finals.txt" << QStringList() << 0;
+    QTest::newRow("playlist without a file") << QStringList{"--playlist"} << "" << QStringList() << 1;
     QTest::newRow("value given to a switch") << QStringList{"--windowed=yes"} << "" << QStringList() << 1;
 }
 
@@ -112,6 +117,8 @@ void TestCommandLine::restart_data()
                        "--snapshot-dir", "/s", "--meet",     "3",           "--sessions",     "1,2"}
         << QStringList{"--settings-dir", "/p",  "--monitors", "800x600+0+0", "--windowed", "--snapshot-dir", "/s",
                        "--sessions",     "1,2", "--start",    "--reconnect"};
+    QTest::newRow("the results playlist runs again")
+        << QStringList{"--playlist", "/p/finals.txt"} << QStringList{"--playlist", "/p/finals.txt", "--reconnect"};
     QTest::newRow("not started: stays stopped")
         << QStringList{"--settings-dir", "/p"} << QStringList{"--settings-dir", "/p", "--reconnect"};
     QTest::newRow("bad monitors not repeated") << QStringList{"--monitors", "junk"} << QStringList{"--reconnect"};
@@ -138,7 +145,7 @@ void TestCommandLine::helpListsOptions()
 {
     const QString help = sv::app::helpText();
     for (const char *option : {"--settings-dir", "--monitors", "--windowed", "--start", "--snapshot-dir", "--reconnect",
-                               "--sessions", "--help"})
+                               "--sessions", "--playlist", "--help"})
         QVERIFY2(help.contains(QLatin1StringView(option)), option);
 }
 

@@ -184,7 +184,7 @@ void TestResultsGraphic::windowAndDefaults()
         QCOMPARE(w->EditPct[size_t(k)]->value(), 100);
     }
     // The meet's default event group, its events, then "AA" and "Team"
-    // (no "Rotations": not a Special Olympics meet).
+    // (no "Rotations": not an "SO" meet).
     QCOMPARE(w->dblcboEvents->currentData().toInt(), 1);
     QStringList events;
     for (int i = 0; i < w->cboEvents->count(); ++i)
@@ -371,7 +371,7 @@ void TestResultsGraphic::ageBoundsAndMissingAgeDate()
 
 void TestResultsGraphic::validationMessages()
 {
-    // A Special Olympics meet offers "Rotations".
+    // An "SO" meet offers "Rotations".
     openWorld({QStringLiteral("update Meets set SanctionOrg = 'SO' where MeetID = 1")});
     QVERIFY(w->EditSODiv->isVisibleTo(w));
     QCOMPARE(w->EditPct[0]->value(), 75);

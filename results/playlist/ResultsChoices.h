@@ -33,7 +33,7 @@ struct MeetRow
     int scoreMethod = 0;
     bool internationalStyle = false;
 
-    bool specialOlympics() const { return sanctionOrg.trimmed() == QLatin1String("SO"); }
+    bool soMeet() const { return sanctionOrg.trimmed() == QLatin1String("SO"); }
 };
 
 struct EventGroupRow

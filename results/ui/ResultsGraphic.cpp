@@ -331,7 +331,7 @@ void TfrmResultsGraphic::FormCreate()
     }
     chkMeet[3]->setEnabled(false);
     chkMeet[2]->setEnabled(false);
-    if (meet && meet->specialOlympics()) {
+    if (meet && meet->soMeet()) {
         EditPct[0]->setValue(75);
         EditPct[1]->setValue(25);
     }
@@ -339,7 +339,7 @@ void TfrmResultsGraphic::FormCreate()
         const QSignalBlocker quiet(dblcboEvents);
         dblcboEvents->setCurrentIndex(meet ? dblcboEvents->findData(meet->defEventId) : -1);
     }
-    ShowSpecialOlympicsControls();
+    ShowSoControls();
     m_loading = false;
 
     // The choices filled with every item checked, then the dependencies.
@@ -543,7 +543,7 @@ void TfrmResultsGraphic::dblcboEventsChange()
                 add(group->events[size_t(n - 1)], ChoiceKind::Event, n);
         add(kAA, ChoiceKind::AllAround, -1);
         add(kTeam, ChoiceKind::Team, -1);
-        if (meet && meet->specialOlympics())
+        if (meet && meet->soMeet())
             add(kRotations, ChoiceKind::Rotations, -1);
         cboEvents->setCurrentIndex(0);
     }
@@ -659,10 +659,10 @@ void TfrmResultsGraphic::chkMeetClick(int k)
     }
 }
 
-void TfrmResultsGraphic::ShowSpecialOlympicsControls()
+void TfrmResultsGraphic::ShowSoControls()
 {
     const MeetRow *meet = mainMeet();
-    const bool so = meet && meet->specialOlympics();
+    const bool so = meet && meet->soMeet();
     EditSODiv->setVisible(so);
     lblSODiv->setVisible(so);
     chkShowRank->setVisible(so);
@@ -719,7 +719,7 @@ void TfrmResultsGraphic::SyncMeet(int meetId)
     FillMeets();
     const MeetRow *meet = meetRow(meetId);
     chkNCAA->setChecked(meet && meet->ncaaMode);
-    ShowSpecialOlympicsControls();
+    ShowSoControls();
     const int index = dblcboMeet[0]->findData(meetId);
     if (index >= 0 && index != dblcboMeet[0]->currentIndex())
         dblcboMeet[0]->setCurrentIndex(index); // its change follows
@@ -782,7 +782,7 @@ QString TfrmResultsGraphic::EntryBody()
     const EventGroupRow *group = currentGroup();
     const MeetRow *meet1 = meetRow(currentMeet(0));
     const MeetRow *meet = mainMeet();
-    const bool so = meet && meet->specialOlympics();
+    const bool so = meet && meet->soMeet();
     EntryHead head{spinMonitor->value(), EditTitle->text()};
     const ChoiceKind kind = currentKind();
 
@@ -1106,7 +1106,7 @@ void TfrmResultsGraphic::ShowHeadingOn(TfrmDisplay &display, int index)
 {
     const Entry entry = ParseEntry(lstQueue->item(index)->text());
     const MeetRow *meet = mainMeet();
-    const bool so = meet && meet->specialOlympics();
+    const bool so = meet && meet->soMeet();
     if (const auto *e = std::get_if<EventEntry>(&entry)) {
         display.ShowEventResults(e->head.title, e->eventName.toUpper(), chkHideTeam->isChecked(), so);
     } else if (const auto *r = std::get_if<RotationEntry>(&entry)) {

@@ -192,7 +192,7 @@ private:
     void rgrpDesignateClick();
     void chkMeetClick(int k);
     void ApplyChoiceRules();
-    void ShowSpecialOlympicsControls();
+    void ShowSoControls();
     void ReloadSessions();
     void ReloadGyms();
     void ReloadLevels();

@@ -346,7 +346,6 @@ void TfrmSGMain::BuildRibbon()
     btnRestartCycle = findChild<QToolButton *>(QStringLiteral("btnRestartCycle"));
     btnSetup = findChild<QToolButton *>(QStringLiteral("btnSetup"));
     btnManageServers = findChild<QToolButton *>(QStringLiteral("btnManageServers"));
-
 }
 
 void TfrmSGMain::BuildBody()

@@ -88,9 +88,9 @@ ResultsData::ResultsData(db::Connection &meetDatabase)
 
 QList<MeetRow> ResultsData::Meets()
 {
-    const db::ResultSet rs = m_db.select(
-        QStringLiteral("select MeetID, Name, Def_EventID, NCAAMode, SanctionOrg, UseAgeDiv, ScoreMethod, "
-                       "InternationalStyle from Meets order by MeetID"));
+    const db::ResultSet rs =
+        m_db.select(QStringLiteral("select MeetID, Name, Def_EventID, NCAAMode, SanctionOrg, UseAgeDiv, ScoreMethod, "
+                                   "InternationalStyle from Meets order by MeetID"));
     QList<MeetRow> out;
     for (const QVariantList &row : rs.rows) {
         MeetRow m;
@@ -178,9 +178,9 @@ db::ResultSet ResultsData::SessionAgeGroups(int meetId, const QString &session, 
 
 std::optional<QDate> ResultsData::AgeDate(int eventId, const QString &level, int meetId)
 {
-    const db::ResultSet rs =
-        m_db.select(QStringLiteral("select Age_Date from AgeDate where EventID = :e and \"Level\" = :l and MeetID = :m"),
-                    {{QStringLiteral("e"), eventId}, {QStringLiteral("l"), level}, {QStringLiteral("m"), meetId}});
+    const db::ResultSet rs = m_db.select(
+        QStringLiteral("select Age_Date from AgeDate where EventID = :e and \"Level\" = :l and MeetID = :m"),
+        {{QStringLiteral("e"), eventId}, {QStringLiteral("l"), level}, {QStringLiteral("m"), meetId}});
     if (rs.rows.empty())
         return std::nullopt;
     const QDate d = dateCell(rs, rs.rows.front(), "Age_Date");

@@ -196,8 +196,8 @@ void TfrmResultsGraphic::BuildControls()
     for (int k = 0; k < 4; ++k) {
         const int top = 8 + 26 * k;
         if (k > 0)
-            chkMeet[size_t(k)] =
-                checkBox(this, QStringLiteral("chkMeet%1").arg(k + 1), QStringLiteral("Meet #%1").arg(k + 1), 8, top + 2);
+            chkMeet[size_t(k)] = checkBox(this, QStringLiteral("chkMeet%1").arg(k + 1),
+                                          QStringLiteral("Meet #%1").arg(k + 1), 8, top + 2);
         dblcboMeet[size_t(k)] = named(new QComboBox(this), QStringLiteral("dblcboMeet%1").arg(k + 1));
         dblcboMeet[size_t(k)]->setGeometry(84, top, 200, 22);
         EditPct[size_t(k)] = spin(this, QStringLiteral("EditPct%1").arg(k + 1), 1, 100, 100, QRect(292, top, 56, 22));
@@ -212,27 +212,30 @@ void TfrmResultsGraphic::BuildControls()
     cboEvents = named(new QComboBox(this), QStringLiteral("cboEvents"));
     cboEvents->setGeometry(260, 116, 100, 22);
     label(this, QStringLiteral("lblSession"), QStringLiteral("Session:"), 8, 148);
-    chkcboSession = checkedCombo(this, QStringLiteral("chkcboSession"), QStringLiteral("Session"), QRect(96, 144, 140, 22));
+    chkcboSession =
+        checkedCombo(this, QStringLiteral("chkcboSession"), QStringLiteral("Session"), QRect(96, 144, 140, 22));
     lblLevel = label(this, QStringLiteral("lblLevel"), QStringLiteral("Level:"), 8, 176);
     chkcboLevels = checkedCombo(this, QStringLiteral("chkcboLevels"), QStringLiteral("Level"), QRect(96, 172, 140, 22));
     label(this, QStringLiteral("lblAge"), QStringLiteral("Age Group:"), 8, 204);
     chkcboAges = checkedCombo(this, QStringLiteral("chkcboAges"), QStringLiteral("Name"), QRect(96, 200, 140, 22));
     lblGym = label(this, QStringLiteral("lblGym"), QStringLiteral("Gym:"), 8, 232);
-    chkcboGyms = checkedCombo(this, QStringLiteral("chkcboGyms"), QStringLiteral("Short_Name"), QRect(96, 228, 140, 22));
+    chkcboGyms =
+        checkedCombo(this, QStringLiteral("chkcboGyms"), QStringLiteral("Short_Name"), QRect(96, 228, 140, 22));
 
     // Teams.
     rgrpTeam = named(new QGroupBox(QStringLiteral("Team ID to use"), this), QStringLiteral("rgrpTeam"));
     rgrpTeam->setGeometry(8, 258, 250, 46);
-    teamButtons = radios(rgrpTeam, {QStringLiteral("Team1"), QStringLiteral("Team2"), QStringLiteral("Team3"),
-                                    QStringLiteral("None")},
-                         QStringLiteral("rdoTeam"), true, 60);
+    teamButtons = radios(
+        rgrpTeam, {QStringLiteral("Team1"), QStringLiteral("Team2"), QStringLiteral("Team3"), QStringLiteral("None")},
+        QStringLiteral("rdoTeam"), true, 60);
     lblSpecific = label(this, QStringLiteral("lblSpecific"), QStringLiteral("Specific"), 266, 262);
     lblIDToUse = label(this, QStringLiteral("lblIDToUse"), QStringLiteral("ID to use:"), 266, 280);
     chkcboTeamID = checkedCombo(this, QStringLiteral("chkcboTeamID"), QString(), QRect(330, 276, 110, 22));
     rgrpDesignate = named(new QGroupBox(QStringLiteral("Designate Teams"), this), QStringLiteral("rgrpDesignate"));
     rgrpDesignate->setGeometry(8, 310, 250, 46);
-    designateButtons = radios(rgrpDesignate, {QStringLiteral("by Gym"), QStringLiteral("by ID"), QStringLiteral("by AA")},
-                              QStringLiteral("rdoDesignate"), true, 76);
+    designateButtons =
+        radios(rgrpDesignate, {QStringLiteral("by Gym"), QStringLiteral("by ID"), QStringLiteral("by AA")},
+               QStringLiteral("rdoDesignate"), true, 76);
     EditAA = numberEdit(this, QStringLiteral("EditAA"), 99, QRect(266, 326, 40, 22));
     lblAAAll = label(this, QStringLiteral("lblAAAll"), QStringLiteral("(0 = all)"), 312, 330);
     lblCount = label(this, QStringLiteral("lblCount"), QStringLiteral("# Scores to count:"), 8, 368);
@@ -264,10 +267,10 @@ void TfrmResultsGraphic::BuildControls()
     cboRotation->setGeometry(right + 56, 176, 48, 22);
     rgrpNameFormat = named(new QGroupBox(QStringLiteral("Name Format"), this), QStringLiteral("rgrpNameFormat"));
     rgrpNameFormat->setGeometry(right, 204, 160, 98);
-    nameFormatButtons = radios(rgrpNameFormat,
-                               {QStringLiteral("First Last"), QStringLiteral("Last, First"), QStringLiteral("F Last"),
-                                QStringLiteral("Last")},
-                               QStringLiteral("rdoNameFormat"), false, 19);
+    nameFormatButtons = radios(
+        rgrpNameFormat,
+        {QStringLiteral("First Last"), QStringLiteral("Last, First"), QStringLiteral("F Last"), QStringLiteral("Last")},
+        QStringLiteral("rdoNameFormat"), false, 19);
     nameFormatButtons->button(0)->setChecked(true);
 
     // Where and how often.
@@ -288,7 +291,8 @@ void TfrmResultsGraphic::BuildControls()
     lstQueue->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstQueue->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     btnAdd = button(this, QStringLiteral("btnAdd"), QStringLiteral("Add"), QRect(536, 424, 96, 25));
-    btnAddEvent = button(this, QStringLiteral("btnAddEvent"), QStringLiteral("Add Each Event"), QRect(536, 452, 96, 25));
+    btnAddEvent =
+        button(this, QStringLiteral("btnAddEvent"), QStringLiteral("Add Each Event"), QRect(536, 452, 96, 25));
     btnRemove = button(this, QStringLiteral("btnRemove"), QStringLiteral("Remove"), QRect(536, 480, 96, 25));
     sbtnUp = named(new QToolButton(this), QStringLiteral("sbtnUp"));
     sbtnUp->setArrowType(Qt::UpArrow);
@@ -692,8 +696,7 @@ void TfrmResultsGraphic::ReloadGyms()
 void TfrmResultsGraphic::ReloadLevels()
 {
     const EventGroupRow *group = currentGroup();
-    const db::ResultSet rows =
-        m_data.Levels(currentMeet(0), group ? group->eventId : 0, restriction(chkcboSession));
+    const db::ResultSet rows = m_data.Levels(currentMeet(0), group ? group->eventId : 0, restriction(chkcboSession));
     {
         const QSignalBlocker quiet(chkcboLevels);
         chkcboLevels->ReloadItems(rows.columns, rows.rows);
@@ -797,7 +800,8 @@ QString TfrmResultsGraphic::EntryBody()
         RotationEntry r;
         r.head = head;
         r.session = chkcboSession->selection().texts().at(checked.first());
-        r.sessionLabel = r.session + QStringLiteral(" - ") + (descColumn >= 0 ? row.value(descColumn).toString() : QString());
+        r.sessionLabel =
+            r.session + QStringLiteral(" - ") + (descColumn >= 0 ? row.value(descColumn).toString() : QString());
         r.eventId = group ? group->eventId : 0;
         r.meetId = currentMeet(0);
         r.rotation = cboRotation->currentText().toInt();
@@ -890,8 +894,8 @@ void TfrmResultsGraphic::RecomputeScrollWidth()
     const QFontMetrics metrics(lstQueue->font());
     m_scrollWidth = 0;
     for (int i = 0; i < lstQueue->count(); ++i)
-        m_scrollWidth = qMax(m_scrollWidth, metrics.horizontalAdvance(lstQueue->item(i)->text()) +
-                                                metrics.averageCharWidth() + 15);
+        m_scrollWidth =
+            qMax(m_scrollWidth, metrics.horizontalAdvance(lstQueue->item(i)->text()) + metrics.averageCharWidth() + 15);
     for (int i = 0; i < lstQueue->count(); ++i)
         lstQueue->item(i)->setSizeHint(QSize(m_scrollWidth, metrics.height() + 2));
 }
@@ -1020,8 +1024,8 @@ bool TfrmResultsGraphic::OpenPlaylist(const QString &path)
 
 void TfrmResultsGraphic::SetRunningControls(bool running)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{spinTime, btnStart, btnAdd, btnRemove, btnClear, btnClose,
-                                                        lstQueue, btnOpen})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{spinTime, btnStart, btnAdd, btnRemove, btnClear, btnClose, lstQueue, btnOpen})
         w->setEnabled(!running);
     btnStop->setEnabled(running);
     UpdateMoveButtons();

@@ -105,8 +105,8 @@ public:
     const ResultsEngine &Engine() const { return m_engine; }
 
     // ---- Controls, by their design names ------------------------------------
-    std::array<QComboBox *, 4> dblcboMeet{};  // Meet #1 ... #4
-    std::array<QCheckBox *, 4> chkMeet{};     // [0] unused; "Meet #2" ... "Meet #4"
+    std::array<QComboBox *, 4> dblcboMeet{}; // Meet #1 ... #4
+    std::array<QCheckBox *, 4> chkMeet{};    // [0] unused; "Meet #2" ... "Meet #4"
     std::array<QSpinBox *, 4> EditPct{};
     QComboBox *dblcboEvents = nullptr;
     QComboBox *cboEvents = nullptr;

@@ -235,8 +235,7 @@ private slots:
         QVERIFY(w->btnSetup->isEnabled());
         QVERIFY(w->btnShowGraphic->isEnabled());
         QVERIFY(w->btnGraphicList->isEnabled());
-        for (const char *later : {"btnResults"})
-            QVERIFY2(!w->findChild<QToolButton *>(later)->isEnabled(), later);
+        QVERIFY(w->btnResults->isEnabled());
     }
 
     void windowedDisplays()

@@ -78,8 +78,8 @@ void TestCommandLine::parse_data()
         << QStringList{"--sessions", " ,2A, S10"} << "sessions=|2A|S10" << QStringList() << 0;
     QTest::newRow("one session") << QStringList{"--sessions=1"} << "sessions=1" << QStringList() << 0;
     QTest::newRow("more sessions than boxes") << QStringList{"--sessions", "1,2,3,4,5"} << "" << QStringList() << 1;
-    QTest::newRow("playlist") << QStringList{"--playlist", "/p/finals.txt", "--start"}
-                              << "start playlist=/p/finals.txt" << QStringList() << 0;
+    QTest::newRow("playlist") << QStringList{"--playlist", "/p/finals.txt", "--start"} << "start playlist=/p/finals.txt"
+                              << QStringList() << 0;
     QTest::newRow("playlist without a file") << QStringList{"--playlist"} << "" << QStringList() << 1;
     QTest::newRow("value given to a switch") << QStringList{"--windowed=yes"} << "" << QStringList() << 1;
 }

@@ -34,7 +34,7 @@ ChoiceState state(ChoiceKind kind, int eventNumber = -1, bool ncaa = false, bool
 ChoiceEnables enables(const char *flags)
 {
     ChoiceEnables e;
-    bool *fields[] = {&e.count, &e.designate, &e.teamColumn, &e.allArounders, &e.teamIds,
+    bool *fields[] = {&e.count, &e.designate,   &e.teamColumn, &e.allArounders, &e.teamIds,
                       &e.gyms,  &e.twoAttempts, &e.exhibition, &e.ncaaGrid};
     for (int i = 0; i < 9; ++i)
         *fields[i] = flags[i] == '1';
@@ -85,11 +85,10 @@ private slots:
         QTest::newRow("event, not the one scored twice") << state(ChoiceKind::Event, 2) << enables("000001000");
         QTest::newRow("event scored twice") << state(ChoiceKind::Event, 1) << enables("000001100");
         QTest::newRow("event, NCAA: exhibition") << state(ChoiceKind::Event, 2, true) << enables("000001010");
-        QTest::newRow("all-around, NCAA: no exhibition") << state(ChoiceKind::AllAround, -1, true)
-                                                         << enables("000001000");
+        QTest::newRow("all-around, NCAA: no exhibition")
+            << state(ChoiceKind::AllAround, -1, true) << enables("000001000");
         QTest::newRow("team by gym, no column") << state(ChoiceKind::Team) << enables("111000000");
-        QTest::newRow("team by gym, column Team2") << state(ChoiceKind::Team, -1, false, false)
-                                                   << enables("111010000");
+        QTest::newRow("team by gym, column Team2") << state(ChoiceKind::Team, -1, false, false) << enables("111010000");
         QTest::newRow("team by AA: no column choice")
             << state(ChoiceKind::Team, -1, false, true, TeamDesignation::ByAA) << enables("110100000");
         QTest::newRow("team, NCAA: grid") << state(ChoiceKind::Team, -1, true) << enables("111000001");
@@ -110,12 +109,11 @@ private slots:
         QTest::addColumn<QDate>("latest");
         const QDate d(2026, 5, 31);
         QTest::newRow("10 to 12") << ages(10, 12) << d << QDate(2013, 6, 1) << QDate(2016, 5, 31);
-        QTest::newRow("13 and over (99): 99 years, not 100") << ages(13, 99) << d << QDate(1927, 6, 1)
-                                                             << QDate(2013, 5, 31);
-        QTest::newRow("98 is an age like any other") << ages(13, 98) << d << QDate(1927, 6, 1)
-                                                     << QDate(2013, 5, 31);
-        QTest::newRow("age date on 29 February") << ages(6, 8) << QDate(2028, 2, 29) << QDate(2019, 3, 1)
-                                                 << QDate(2022, 2, 28);
+        QTest::newRow("13 and over (99): 99 years, not 100")
+            << ages(13, 99) << d << QDate(1927, 6, 1) << QDate(2013, 5, 31);
+        QTest::newRow("98 is an age like any other") << ages(13, 98) << d << QDate(1927, 6, 1) << QDate(2013, 5, 31);
+        QTest::newRow("age date on 29 February")
+            << ages(6, 8) << QDate(2028, 2, 29) << QDate(2019, 3, 1) << QDate(2022, 2, 28);
         AgeGroupRow byDates = ages(0, 0);
         byDates.useDates = true;
         byDates.startDate = QDate(2008, 1, 1);
@@ -152,8 +150,8 @@ private slots:
         QTest::addColumn<int>("entries"); // -1: refused
         QTest::addColumn<QString>("message");
         const QByteArray good = validEntry().toUtf8();
-        QTest::newRow("blank lines and CRLF") << QByteArray("\r\n" + good + "\r\n  \r\n" + good + "\r\n") << 2
-                                              << QString();
+        QTest::newRow("blank lines and CRLF")
+            << QByteArray("\r\n" + good + "\r\n  \r\n" + good + "\r\n") << 2 << QString();
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" + good + "\n") << 1 << QString();
         QTest::newRow("empty file") << QByteArray() << 0 << QString();
         QTest::newRow("a line of text") << QByteArray(good + "\nVault finals\n") << -1 << QStringLiteral("Line 2 ");

@@ -131,9 +131,9 @@ void TestResultsCycle::pagesOverTicks_data()
     QTest::addColumn<QList<int>>("monitors");  // monitor of each entry
     QTest::addColumn<QList<int>>("rowCounts"); // rows each entry builds
     QTest::addColumn<int>("displays");
-    QTest::addColumn<QStringList>("ticks");    // what the screens were told, tick by tick
-    QTest::addColumn<QList<int>>("builds");    // builds per entry after the last tick
-    QTest::addColumn<QList<int>>("selected");  // entries selected after the last tick
+    QTest::addColumn<QStringList>("ticks");   // what the screens were told, tick by tick
+    QTest::addColumn<QList<int>>("builds");   // builds per entry after the last tick
+    QTest::addColumn<QList<int>>("selected"); // entries selected after the last tick
 
     QTest::newRow("8 rows fill one page, the next tick shows it anew")
         << QList<int>{1} << QList<int>{8} << 1 << QStringList{"1:e0 r0-r7", "1:e0 r0-r7"} << QList<int>{2}
@@ -142,8 +142,7 @@ void TestResultsCycle::pagesOverTicks_data()
         << QList<int>{1} << QList<int>{9} << 1 << QStringList{"1:e0 r0-r7", "1:e0 r8-r8 +7", "1:e0 r0-r7"}
         << QList<int>{2} << QList<int>{0};
     QTest::newRow("no rows: the heading and eight empty rows, every tick")
-        << QList<int>{1} << QList<int>{0} << 1 << QStringList{"1:e0 +8", "1:e0 +8"} << QList<int>{2}
-        << QList<int>{0};
+        << QList<int>{1} << QList<int>{0} << 1 << QStringList{"1:e0 +8", "1:e0 +8"} << QList<int>{2} << QList<int>{0};
     QTest::newRow("two entries on monitor 1, one on monitor 2, one tick for both")
         << QList<int>{1, 1, 2} << QList<int>{3, 2, 1} << 2
         << QStringList{"1:e0 r0-r2 +5|2:e2 r0-r0 +7", "1:e1 r0-r1 +6|2:e2 r0-r0 +7", "1:e0 r0-r2 +5|2:e2 r0-r0 +7"}

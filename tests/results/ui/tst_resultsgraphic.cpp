@@ -4,6 +4,7 @@
 // playlist files, and the main window's hooks.
 
 #include "AppWorld.h"
+#include "TextFitCheck.h"
 
 #include "app/ui/CheckedCombo.h"
 #include "app/ui/MessageBox.h"
@@ -160,6 +161,9 @@ void TestResultsGraphic::windowAndDefaults()
     QVERIFY(!w->isModal());
     QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(m_main->btnResults->isEnabled());
+    // Every caption fits its control.
+    const QStringList faults = svtest::textFitFaults(w);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
     // One instance: "Results" again restores and shows the same window.
     w->showMinimized();
@@ -327,8 +331,8 @@ void TestResultsGraphic::agesWithoutAgeDivisions()
 void TestResultsGraphic::ageBoundsAndMissingAgeDate()
 {
     // The club meet (2) uses age divisions; level 6 has no AgeDate row here.
-    openWorld({QStringLiteral("update Host set LastMeet = 2"),
-               QStringLiteral("delete from AgeDate where \"Level\" = '6'")});
+    openWorld(
+        {QStringLiteral("update Host set LastMeet = 2"), QStringLiteral("delete from AgeDate where \"Level\" = '6'")});
     QCOMPARE(m_main->meetId(), 2);
     QCOMPARE(w->dblcboMeet[0]->currentData().toInt(), 2);
 
@@ -377,6 +381,8 @@ void TestResultsGraphic::validationMessages()
     QCOMPARE(w->EditPct[0]->value(), 75);
     QCOMPARE(w->EditPct[1]->value(), 25);
     QCOMPARE(w->cboEvents->itemText(w->cboEvents->count() - 1), QStringLiteral("Rotations"));
+    const QStringList faults = svtest::textFitFaults(w);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
     // Meet #2 the same as Meet #1.
     w->chkMeet[1]->click();
@@ -470,8 +476,8 @@ void TestResultsGraphic::cycleOnTwoDisplays()
 
     w->btnStartClick();
     QVERIFY(w->Running());
-    for (QWidget *off : std::initializer_list<QWidget *>{w->btnStart, w->btnAdd, w->btnRemove, w->btnClear,
-                                                          w->btnClose, w->spinTime, w->lstQueue, w->sbtnUp})
+    for (QWidget *off : std::initializer_list<QWidget *>{w->btnStart, w->btnAdd, w->btnRemove, w->btnClear, w->btnClose,
+                                                         w->spinTime, w->lstQueue, w->sbtnUp})
         QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
     QVERIFY(w->btnStop->isEnabled());
     QVERIFY(w->btnAddEvent->isEnabled());

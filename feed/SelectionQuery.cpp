@@ -1,5 +1,6 @@
 #include "feed/SelectionQuery.h"
 
+#include "db/Dialect.h"
 #include "feed/EventSlots.h"
 
 #include <QSet>
@@ -35,9 +36,7 @@ QSet<QString> sessionSet(const SessionTexts &sessions)
 
 QString quotedText(const QString &text)
 {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+    return db::sqlQuote(text);
 }
 
 QStringList selectionLines(int meetId, int eventId, int eventNumber, const SessionTexts &sessions, SelectionForm form)

@@ -92,6 +92,8 @@ void TfrmSGMain::ApplyMonitors(const MonitorList &monitors)
     for (int p : change.closing) {
         if (current[p].DisplayNumber > 0)
             closedNumbers << current[p].DisplayNumber;
+        // A score step still running on the worker stops before it takes a row.
+        old[size_t(p)]->StopScores();
         old[size_t(p)]->Pause();
         old[size_t(p)].reset();
     }

@@ -1,5 +1,5 @@
 // The `skyvane` program on a real X server (Xvfb, started here on a free
-// display number) while monitors are added and removed with xrandr: a
+// display number it picks) while monitors are added and removed with xrandr: a
 // display window opens on the new monitor and closes when it goes, seen
 // through the --snapshot-dir pictures and the line the program prints.
 
@@ -31,16 +31,6 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
         QTest::qWait(50);
     }
     return true;
-}
-
-// A display number with neither a socket nor a lock file.
-int freeDisplayNumber()
-{
-    for (int n = 90; n < 200; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return n;
-    return -1;
 }
 
 } // namespace
@@ -101,14 +91,18 @@ private slots:
         m_xrandr = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
         if (xvfb.isEmpty() || m_xrandr.isEmpty())
             QSKIP("Xvfb or xrandr is not installed");
-        const int number = freeDisplayNumber();
-        QVERIFY(number > 0);
-        m_display = QStringLiteral(":%1").arg(number);
-        m_xvfb.start(xvfb, {m_display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("3840x1080x24"),
-                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // The server takes the first free display number itself and writes
+        // it out once it listens: no race with another server starting.
+        m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("3840x1080x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
         QVERIFY(m_xvfb.waitForStarted());
-        QVERIFY2(waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)); }, 10000),
+        QVERIFY2(waitFor([&] { return m_xvfb.canReadLine() || m_xvfb.state() != QProcess::Running; }, 10000),
                  "Xvfb did not come up");
+        bool ok = false;
+        const int number = m_xvfb.readLine().trimmed().toInt(&ok);
+        QVERIFY2(ok, qPrintable(QString::fromLocal8Bit(m_xvfb.readAllStandardError())));
+        m_display = QStringLiteral(":%1").arg(number);
 
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("meet.sqlite"));

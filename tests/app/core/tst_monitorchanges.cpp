@@ -169,8 +169,11 @@ void TestMonitorChanges::plan_data()
     QTest::newRow("name: a monitor the system named anew keeps its display by geometry")
         << A + ":0," + B + ":1" << "" << A + ",Z=1920x1080+1920+0" << false << true << onA << "A:hidden<0 Z:1<1"
         << "" << "" << 1 << -1;
-    QTest::newRow("name: the primary moves, the display that was there waits no more")
+    QTest::newRow("name: the primary moves, no display on it; the other place keeps its display")
         << A + ":0," + B + ":1," + C + ":2" << "" << "B=1920x1080+0+0,A=1920x1080+1920+0," + C << false << true
+        << onA << "B:hidden<0 A:1<1 C:2<2" << "" << "" << 2 << -1;
+    QTest::newRow("name: the primary moves to a display's monitor, the freed number is taken again")
+        << A + ":0," + B + ":1," + C + ":2" << "" << "B=1920x1080+0+0,A=1920x1080+5760+0," + C << false << true
         << onA << "B:hidden<0 A:1<new C:2<2" << "1" << "" << 2 << -1;
     QTest::newRow("name: the operator's monitor goes")
         << A + ":1," + B + ":2" << "" << A << true << true << onB << "A:1<0" << "1" << "2=B" << 1 << 0;

@@ -122,6 +122,7 @@ void TfrmSGMain::FormCreate()
     ReadOptions();
     CreateDisplays();
     ReadClockOptions();
+    FollowScreens();
 }
 
 void TfrmSGMain::AnswerForegroundRequest()
@@ -350,6 +351,14 @@ TfrmDisplay *TfrmSGMain::Display(int index) const
     if (index < 0 || index >= int(m_displays.size()))
         return nullptr;
     return m_displays[size_t(index)].get();
+}
+
+TfrmDisplay *TfrmSGMain::DisplayByNumber(int number) const
+{
+    for (TfrmDisplay *d : DisplaysInUse())
+        if (d->DisplayNumber == number)
+            return d;
+    return nullptr;
 }
 
 QList<TfrmDisplay *> TfrmSGMain::DisplaysInUse() const

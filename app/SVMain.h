@@ -17,10 +17,12 @@
 //                       does to the running displays
 //   SVMainGraphics.cpp  the graphic list editor and the show-graphic window
 //   SVMainResults.cpp   the results window
+//   SVMainMonitors.cpp  monitors that come and go while the program runs
 
 #include "app/SVErrorHandler.h"
 #include "app/core/CommandLine.h"
 #include "app/core/DisplayList.h"
+#include "app/core/MonitorChanges.h"
 #include "app/core/Monitors.h"
 #include "display/DisplayHost.h"
 #include "feed/FeedInterfaces.h"
@@ -51,6 +53,7 @@ class QStandardItemModel;
 class QTabWidget;
 class QToolButton;
 class QAction;
+class QTimer;
 
 namespace sv {
 class Clock;
@@ -89,6 +92,9 @@ struct MainWindowSetup
 {
     StartOptions options;             // settings folder, windowed, --start ...
     MonitorList monitors;             // the system's, or those of --monitors
+    // Follow the system's screens while running (the program without
+    // --monitors); tests hand lists to MonitorsChanged instead.
+    bool followScreens = false;
     const sv::Clock *clock = nullptr; // null: the system clock
     TSingleInst *guard = nullptr;     // released before a replacement copy starts
     ProcessStarter startProcess;      // null: QProcess::startDetached
@@ -157,6 +163,8 @@ public:
     sv::display::TfrmDisplay *Display(int index) const;
     // FirstDisplay ... LastDisplay in index order.
     QList<sv::display::TfrmDisplay *> DisplaysInUse() const;
+    // The display in use with that DisplayNumber; null when none has it.
+    sv::display::TfrmDisplay *DisplayByNumber(int number) const;
     // Pictures of the displays with --snapshot-dir; null without it.
     sv::display::TSnapshotWriter *SnapshotWriter() const { return m_snapshots; }
     const QList<DisplayListEntry> &DisplayListEntries() const { return m_displayList; }
@@ -246,6 +254,18 @@ public:
     int UsePrimaryMonitorChanged(bool usePrimary) override;
     void IdentifyMonitors() override;
     void BringMainWindowToFront() override;
+
+    // ---- Monitors that come and go (SVMainMonitors.cpp) ---------------------
+    // The entry every screen signal uses: the list as the system has it now.
+    // The displays are planned again once no change has come for
+    // MonitorSettle::kSettleMs on the window's clock (MonitorSettleTick).
+    void MonitorsChanged(const MonitorList &monitors);
+    // The settle timer's step: applies a settled list, otherwise waits on.
+    void MonitorSettleTick();
+    // The monitor list the displays are planned on now.
+    const MonitorList &Monitors() const { return m_monitors; }
+    // Display numbers whose monitor went away, with that monitor.
+    const QMap<int, Monitor> &WaitingDisplays() const { return m_waitingDisplays; }
 
     // ---- Results window (at most one, not modal; SVMainResults.cpp) -----------
     // Whether it exists; "Manage Servers" asks it to close first.
@@ -420,6 +440,17 @@ private:
     std::vector<std::unique_ptr<sv::display::TfrmDisplay>> m_displays; // by index
     QList<DisplayListEntry> m_displayList;
     sv::display::TSnapshotWriter *m_snapshots = nullptr;
+
+    // SVMainMonitors.cpp
+    void FollowScreens();
+    void ApplyMonitors(const MonitorList &monitors);
+    // A display window made while the program runs: the main window's
+    // options, and the scores when the generator is started.
+    void BringToCurrentState(sv::display::TfrmDisplay &display);
+    MonitorList m_monitors;
+    MonitorSettle m_monitorSettle;
+    QTimer *m_monitorTimer = nullptr;
+    QMap<int, Monitor> m_waitingDisplays;
 
     QPointer<QWidget> m_resultsWindow;
     std::unique_ptr<sv::results::ResultsHost> m_resultsHost;

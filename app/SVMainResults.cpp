@@ -25,11 +25,9 @@ public:
     sv::Settings &Settings() override { return m_main.settings(); }
     int CurrentMeetId() const override { return m_main.meetId(); }
     int MainNameFormat() const override { return m_main.settings().read(sv::setting::NameFormat); }
-    int DisplayCount() const override { return int(m_main.DisplaysInUse().size()); }
-    sv::display::TfrmDisplay *DisplayByNumber(int number) const override
-    {
-        return m_main.DisplaysInUse().value(number - 1);
-    }
+    // The highest number: after a monitor went away numbers may have gaps.
+    int DisplayCount() const override { return m_main.DisplayCount(); }
+    sv::display::TfrmDisplay *DisplayByNumber(int number) const override { return m_main.DisplayByNumber(number); }
 
 private:
     TfrmSGMain &m_main;

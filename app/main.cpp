@@ -73,6 +73,7 @@ int main(int argc, char **argv)
 
     sv::app::MainWindowSetup setup;
     setup.monitors = options.monitors ? *options.monitors : sv::app::monitorsFromScreens();
+    setup.followScreens = !options.monitors;
     setup.options = options;
     setup.guard = &guard;
     setup.quitAfterSeconds = quitAfter;

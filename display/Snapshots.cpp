@@ -3,6 +3,7 @@
 #include "display/Display.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QSaveFile>
@@ -34,6 +35,12 @@ void TSnapshotWriter::stop()
 QString TSnapshotWriter::fileName(int displayNumber)
 {
     return QStringLiteral("display-%1.png").arg(displayNumber);
+}
+
+bool TSnapshotWriter::removePicture(int displayNumber)
+{
+    QFile file(QDir(m_dir).filePath(fileName(displayNumber)));
+    return !file.exists() || file.remove();
 }
 
 int TSnapshotWriter::writeNow()

@@ -35,6 +35,10 @@ public:
     // written is reported once on the console and tried again next round.
     int writeNow();
 
+    // A display that closed: its picture goes, so the folder shows the
+    // displays there are. False when a picture was there and stayed.
+    bool removePicture(int displayNumber);
+
     static QString fileName(int displayNumber);
     QString directory() const { return m_dir; }
     QTimer *timer() const { return m_timer; }

@@ -79,6 +79,9 @@ using detail::tallyra;
 // Display style and timing (setup dialog).
 inline const Setting<bool> DisplayAll = option(u"DisplayAll"_s, true);
 inline const Setting<bool> UsePrimary = option(u"UsePrimary"_s, false);
+// Monitors that come and go: a display follows its monitor's name and
+// geometry instead of its place in the system's list.
+inline const Setting<bool> MatchMonitorsByName = option(u"MatchMonitorsByName"_s, false);
 inline const Setting<int> Interval = option(u"Interval"_s, 60);        // seconds
 inline const Setting<int> IntervalMax = option(u"IntervalMax"_s, 300); // seconds
 inline const Setting<int> CycleRate = option(u"CycleRate"_s, 20);      // seconds

@@ -166,7 +166,11 @@ QGroupBox *TfrmSetupUnits::BuildStyle()
     chkUsePrimary = named(new QCheckBox(u"Use primary monitor?"_s, grpStyle), u"chkUsePrimary"_s);
     column->addWidget(rdoAllEvents);
     column->addWidget(rdoOneEvent);
+    // Monitors that come and go: which display a returning monitor gets.
+    chkMatchMonitorsByName =
+        named(new QCheckBox(u"Match monitors by name"_s, grpStyle), u"chkMatchMonitorsByName"_s);
     column->addWidget(chkUsePrimary);
+    column->addWidget(chkMatchMonitorsByName);
     return grpStyle;
 }
 
@@ -332,6 +336,7 @@ void TfrmSetupUnits::FormCreate()
     rdoOneEvent->setChecked(!all);
     chkUsePrimary->setChecked(st.read(s::UsePrimary));
     chkUsePrimary->setEnabled(m_host.MonitorCount() > 1);
+    chkMatchMonitorsByName->setChecked(st.read(s::MatchMonitorsByName));
     for (int n = 1; n <= 6; ++n)
         EditEvMonitor[n - 1]->setValue(st.read(s::evMonitor(n))); // the spinner keeps it in range
     const int format = st.read(s::NameFormatInSetup);
@@ -508,6 +513,7 @@ void TfrmSetupUnits::FormClose()
             st.write(*kScoreColors[i], cbScores[i]->color().value_or(kScoreColors[i]->defaultValue));
         st.write(s::DisplayAll, rdoAllEvents->isChecked());
         st.write(s::UsePrimary, chkUsePrimary->isChecked());
+        st.write(s::MatchMonitorsByName, chkMatchMonitorsByName->isChecked());
         for (int n = 1; n <= 6; ++n)
             st.write(s::evMonitor(n), EditEvMonitor[n - 1]->value());
         st.write(s::NameFormat, qMax(0, NameFormatButtons->checkedId()));

@@ -81,6 +81,7 @@ public:
     QRadioButton *rdoAllEvents = nullptr;
     QRadioButton *rdoOneEvent = nullptr;
     QCheckBox *chkUsePrimary = nullptr;
+    QCheckBox *chkMatchMonitorsByName = nullptr;
 
     QGroupBox *grpMonitors = nullptr;
     std::array<QSpinBox *, 6> EditEvMonitor{};

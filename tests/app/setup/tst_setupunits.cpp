@@ -215,6 +215,7 @@ void TestSetupUnits::closingUntouchedWritesEveryValue()
         {u"Score1"_s, u"16777215"_s}, {u"Background2"_s, u"0"_s},     {u"Name2"_s, u"16777215"_s},
         {u"Score2"_s, u"65535"_s},    {u"DiffExec"_s, u"16776960"_s}, {u"Judge"_s, u"12632256"_s},
         {u"DisplayAll"_s, u"1"_s},    {u"UsePrimary"_s, u"0"_s},      {u"NameFormat"_s, u"0"_s},
+        {u"MatchMonitorsByName"_s, u"0"_s},
     };
     for (const auto &[name, text] : expected)
         QVERIFY2(rig.stored(options, name) == text, qPrintable(name + u" = "_s + rig.stored(options, name)));
@@ -246,6 +247,7 @@ void TestSetupUnits::closingWritesWhatIsShown()
     d.chkUseEventIcon->setChecked(true);
     d.rdoOneEvent->click();
     d.EditEvMonitor[2]->setValue(3);
+    d.chkMatchMonitorsByName->click();
     d.NameFormatButtons->button(3)->click();
     d.btnWhiteScores->click();
     d.ChooseEvent(5);
@@ -261,6 +263,7 @@ void TestSetupUnits::closingWritesWhatIsShown()
     QCOMPARE(rig.settings.read(s::DisplayAll), false);
     QCOMPARE(rig.settings.read(s::UsePrimary), true);
     QCOMPARE(rig.settings.read(s::evMonitor(3)), 3);
+    QCOMPARE(rig.settings.read(s::MatchMonitorsByName), true);
     QCOMPARE(rig.settings.read(s::NameFormat), 3);
     QCOMPARE(rig.settings.read(s::Background2), sv::bgr::White);
     QCOMPARE(rig.settings.read(s::DiffExec), BgrColor{8388608});

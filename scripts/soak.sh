@@ -90,7 +90,7 @@ write_options() { # DISPLAY_ALL
     "$bin/meetsim" live "$db" --pace 0.1 --meet 1 >> "$work/meetsim.log" 2>&1 &
     child=$!
     wait "$child" || exit 1
-    sqlite3 "$db" "update Gymnasts set E1Final = null, E2Final = null, E3Final = null, E4Final = null,
+    sqlite3 -cmd ".timeout 10000" "$db" "update Gymnasts set E1Final = null, E2Final = null, E3Final = null, E4Final = null,
       E5Final = null, E6Final = null where MeetID = 1"
   done
 ) &
@@ -152,6 +152,10 @@ while [ $elapsed -lt $total ]; do
   echo "phase $n ($mode): $t s, exit $rc, VmRSS at ${baseline_at} s ${base:-?} kB, peak after ${peak} kB (+$growth %)"
   if [ $rc -ne 0 ] || [ $t -lt $(( len - 10 )) ]; then
     echo "FAIL phase $n ($mode): Skyvane ended after $t of $len s with exit code $rc; see $work/skyvane-$n-$mode.log"
+    failed=1
+  fi
+  if ! kill -0 "$sim" 2>/dev/null; then
+    echo "FAIL: the meet simulator stopped; see $work/meetsim.log"
     failed=1
   fi
   elapsed=$(( elapsed + len ))

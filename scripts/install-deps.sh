@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth x11-xserver-utils fonts-liberation fonts-dejavu-core sqlite3
   libuemf-dev
   iproute2 # network namespaces for the silent-server test
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev # the checked build: sanitizers and fuzz targets
 )
 
 missing=()

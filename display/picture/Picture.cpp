@@ -25,6 +25,27 @@ bool isSvgName(const QString &suffix)
 // A logo metafile is kilobytes; anything near this is not one.
 constexpr qint64 kMaxMetafileBytes = 64LL * 1024 * 1024;
 
+// Decoded as 32-bit pixels, the picture needs more than the limit.
+bool tooLarge(QSize size)
+{
+    return qint64(size.width()) * qint64(size.height()) * 4 > kMaxPictureBytes;
+}
+
+QString tooLargeText(QSize size)
+{
+    return QStringLiteral("the picture is too large (%1 x %2 pixels; at most %3 megapixels)")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kMaxPictureBytes / 4 / 1000000);
+}
+
+// The reader refuses to allocate above the limit too, for formats whose
+// size is only known while decoding.
+void limitReader(QImageReader &reader)
+{
+    reader.setAllocationLimit(int(kMaxPictureBytes / (1024 * 1024)));
+}
+
 } // namespace
 
 PictureError::PictureError(const QString &path, const QString &reason)
@@ -106,9 +127,14 @@ Picture Picture::fromFile(const QString &path)
                                    : QStringLiteral("not a picture format this program can read");
         throw PictureError(path, reason);
     }
+    if (const QSize declared = reader.size(); declared.isValid() && tooLarge(declared))
+        throw PictureError(path, tooLargeText(declared));
+    limitReader(reader);
     QImage image = reader.read();
     if (image.isNull())
         throw PictureError(path, reader.errorString());
+    if (tooLarge(image.size()))
+        throw PictureError(path, tooLargeText(image.size()));
     p.m_image =
         image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     p.m_size = p.m_image.size();
@@ -168,6 +194,9 @@ std::optional<QColor> pictureEdgeColor(const QString &path)
 
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
+    if (const QSize declared = reader.size(); declared.isValid() && tooLarge(declared))
+        return std::nullopt;
+    limitReader(reader);
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;

@@ -33,6 +33,12 @@ private:
     QString m_reason;
 };
 
+// A raster picture is decoded only when its pixels, at four bytes each, fit
+// in this; a larger one (a poster scanned for print, a damaged header that
+// claims a huge size) is refused before anything is allocated. 64 megapixels
+// is far above any arena screen.
+inline constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
+
 // The rectangle a picture of size `picture` takes in `target`: centred,
 // proportional, stretched (scaled up or down until one side fits).
 // Empty when either size is empty.

@@ -25,6 +25,43 @@ QImage cornerPicture(QColor corner, QColor body, QSize size = QSize(40, 30))
 const char kSvgSquare[] = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 10 10'>"
                           "<rect x='0' y='0' width='10' height='10' fill='#ff0000'/></svg>";
 
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+QByteArray bigEndian(quint32 v)
+{
+    return QByteArray({char(v >> 24), char(v >> 16), char(v >> 8), char(v)});
+}
+
+// Only the header of a picture that claims width x height pixels: what a
+// damaged file or a poster scanned for print gives the reader first.
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    const QByteArray ihdr = QByteArray("IHDR") + bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + ihdr + bigEndian(crc32(ihdr));
+}
+
+QByteArray bmpHeader(qint32 width, qint32 height)
+{
+    auto le = [](quint32 v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b += char(v >> (8 * i));
+        return b;
+    };
+    return QByteArray("BM") + le(54, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(quint32(width), 4) +
+           le(quint32(height), 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(0, 4) + le(2835, 4) + le(2835, 4) +
+           le(0, 4) + le(0, 4);
+}
+
 bool near(QColor a, QColor b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
@@ -179,6 +216,31 @@ private slots:
             QVERIFY(!e.reason().isEmpty());
             QVERIFY(QString::fromUtf8(e.what()).contains(file));
         }
+    }
+
+    // Refused from the header, before the pixels would be allocated (the
+    // PNG would need 1.6 GB); the edge colour rule gives nothing for them.
+    void tooLargePicturesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("png 20000 x 20000") << "poster.png" << pngHeader(20000, 20000);
+        QTest::newRow("bmp 9000 x 8000") << "poster.bmp" << bmpHeader(9000, 8000);
+        QTest::newRow("png named jpg") << "poster.jpg" << pngHeader(30000, 3000);
+    }
+
+    void tooLargePicturesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        const QString file = writeBytes(name, content);
+        try {
+            Picture::fromFile(file);
+            QFAIL("no PictureError");
+        } catch (const PictureError &e) {
+            QVERIFY2(e.reason().contains(QStringLiteral("too large")), qPrintable(e.reason()));
+        }
+        QCOMPARE(pictureEdgeColor(file), std::nullopt);
     }
 
     void emptyFileNameThrows() { QVERIFY_THROWS_EXCEPTION(PictureError, Picture::fromFile(QString())); }

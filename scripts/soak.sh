@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The soak: a fast simulated meet shown for MINUTES by the checked build
+# (build-asan: AddressSanitizer and UndefinedBehaviorSanitizer), on the
+# offscreen platform with its own settings folder.
+#   scripts/soak.sh MINUTES
+# The simulator posts a score every 0.1 s (meet 1; when the meet is over its
+# scores are cleared and it starts again). Skyvane runs in phases, one
+# process each, in turn:
+#   all      the generator started, all events at once (the meet board), and
+#            the results playlist cycling on the second and third screens
+#   one      the generator started, one event at a time (the score panels)
+#   idle     the generator stopped: the idle cycle of logos with transitions
+#            and the clock
+# A phase lasts a third of the time, at least 1 and at most 10 minutes. Every
+# 10 s the resident memory (VmRSS) of the running copy is sampled. The soak
+# fails when a copy's memory grows by more than 5 % over its sample at one
+# minute (half the phase for phases under 2 minutes), when a copy ends before
+# its time, or when a sanitizer reports anything (the leak check at each
+# copy's exit included). Figures and logs: $SOAK_DIR (default: a new folder
+# under /tmp), kept on failure.
+# SOAK_NO_BUILD=1 skips building build-asan (scripts/ci-soak-fuzz.sh built it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+[ $# -eq 1 ] && [[ "$1" =~ ^[1-9][0-9]*$ ]] || { echo "usage: scripts/soak.sh MINUTES" >&2; exit 2; }
+total=$(( $1 * 60 ))
+build=${ASAN_BUILD_DIR:-build-asan}
+[ "${SOAK_NO_BUILD:-0}" = 1 ] || scripts/sanitize-build.sh skyvane meetsim
+bin=$root/$build/bin
+
+work=${SOAK_DIR:-$(mktemp -d -t skyvane-soak.XXXXXX)}
+mkdir -p "$work/settings" "$work/sanitizer" "$work/snapshots"
+db=$work/meet.sqlite settings=$work/settings
+export QT_QPA_PLATFORM=offscreen
+# Reports go to files (one per process), checked at the end. A small
+# quarantine and a quick return of freed memory keep the resident memory a
+# measure of the program rather than of the sanitizer's allocator.
+export ASAN_OPTIONS="log_path=$work/sanitizer/asan:quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000:malloc_context_size=15"
+export UBSAN_OPTIONS="log_path=$work/sanitizer/ubsan:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
+
+"$bin/meetsim" create "$db" --seed 1 >/dev/null
+sqlite3 "$db" "update Host set LastMeet = 1"
+sessions=$(sqlite3 "$db" "select group_concat(Session, ',') from (select s.Session from Sessions s
+  join Meets m on m.MeetID = s.MeetID where s.MeetID = 1 and s.EventID = m.Def_EventID
+  order by s.Session limit 4)")
+cat > "$settings/Tallyra.ini" <<EOF
+[General]
+TallyraServerName=Soak
+
+[Servers]
+NumServers=1
+Server1\\Name=Soak
+Server1\\IP=
+Server1\\Host="$db"
+Server1\\Location=Local PC
+EOF
+"$bin/meetsim" logos "$work/logos" --list "$settings/DisplayList.txt" >/dev/null
+
+# The results playlist: an event and the all-around on display 2, the team
+# results and a rotation on display 3 (display 1 shows the scores).
+IFS='|' read -r group event1 two method intl ncaa count <<<"$(sqlite3 "$db" "select e.EventID, e.Event1,
+  coalesce(e.TwoScore, 0), case when m.ScoreMethod = 1 then 1 else 0 end,
+  case when m.InternationalStyle in (1, 't', 'true') then 1 else 0 end,
+  case when m.NCAAMode in (1, 't', 'true') then 1 else 0 end, coalesce(e.NumEvents, 0)
+  from Meets m join Events e on e.EventID = m.Def_EventID where m.MeetID = 1")"
+IFS='|' read -r session desc <<<"$(sqlite3 "$db" "select Session, \"Desc\" from Sessions
+  where MeetID = 1 and EventID = $group order by Session limit 1")"
+weights="[1.00][0.00][0.00][0.00]"
+playlist=$work/results.svplaylist
+{
+  echo "[2][][Events][$event1][1][$group][][][][][][0][0][$ncaa][1][-1][-1][-1]$weights[0][$two][$method][$intl][1][0][][1]"
+  echo "[2][All-Around][Events][AA][-1][$group][][][][][][0][0][$ncaa][1][-1][-1][-1]$weights[0][$two][$method][$intl][1][0][][1]"
+  echo "[3][][Team][$group][][][][][3][-1][][0][0][$ncaa][][0][0][0][1][$two][$count][$method][$intl]"
+  echo "[3][][Rotations][$session - $desc][$session][$group][1][1]"
+} > "$playlist"
+
+# Skyvane.ini of a phase: short holds so the boards change at the meet's
+# pace; the update check asks a loopback port where nothing listens.
+write_options() { # DISPLAY_ALL
+  printf '[Options]\nInterval=2\nIntervalMax=6\nCycleRate=5\nDisplayAll=%s\nEv1Monitor=1\nEv2Monitor=1\nEv3Monitor=1\nEv4Monitor=1\nEv5Monitor=1\nEv6Monitor=1\nUpdateFolderAddress=http://127.0.0.1:9/files/\n' \
+    "$1" > "$settings/Skyvane.ini"
+}
+
+# The simulator, its meet started again whenever it is over.
+(
+  child=
+  trap '[ -n "$child" ] && kill "$child" 2>/dev/null; exit 0' TERM
+  while :; do
+    "$bin/meetsim" live "$db" --pace 0.1 --meet 1 >> "$work/meetsim.log" 2>&1 &
+    child=$!
+    wait "$child" || exit 1
+    sqlite3 -cmd ".timeout 10000" "$db" "update Gymnasts set E1Final = null, E2Final = null, E3Final = null, E4Final = null,
+      E5Final = null, E6Final = null where MeetID = 1"
+  done
+) &
+sim=$!
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill "$sim" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+phase_len=$(( total / 3 ))
+[ $phase_len -lt 60 ] && phase_len=60
+[ $phase_len -gt 600 ] && phase_len=600
+baseline_at=60
+[ $phase_len -lt 120 ] && baseline_at=$(( phase_len / 2 ))
+figures=$work/rss.tsv
+printf 'phase\tmode\tseconds\tvmrss_kb\n' > "$figures"
+failed=0
+elapsed=0 n=0
+modes=(all one idle)
+echo "Soak: $1 min in phases of $phase_len s; logs and figures in $work"
+while [ $elapsed -lt $total ]; do
+  mode=${modes[$(( n % 3 ))]}
+  n=$(( n + 1 ))
+  len=$(( total - elapsed < phase_len ? total - elapsed : phase_len ))
+  [ $len -lt 30 ] && break
+  args=(--settings-dir "$settings" --monitors 1920x1080+0+0,1920x1080+1920+0,1920x1080+3840+0
+        --snapshot-dir "$work/snapshots" --quit-after "$len")
+  [ -n "$sessions" ] && args+=(--sessions "$sessions")
+  case $mode in
+    all) write_options 1; args+=(--start --playlist "$playlist") ;;
+    one) write_options 0; args+=(--start) ;;
+    idle) write_options 1 ;;
+  esac
+  "$bin/skyvane" "${args[@]}" >> "$work/skyvane-$n-$mode.log" 2>&1 &
+  app=$!
+  base= peak=0 t=0
+  while kill -0 "$app" 2>/dev/null; do
+    sleep 10
+    t=$(( t + 10 ))
+    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app/status" 2>/dev/null || true)
+    [ -n "$rss" ] || continue
+    printf '%s\t%s\t%s\t%s\n' "$n" "$mode" "$t" "$rss" >> "$figures"
+    if [ -z "$base" ] && [ $t -ge $baseline_at ]; then base=$rss; fi
+    [ -n "$base" ] && [ "$rss" -gt "$peak" ] && peak=$rss
+  done
+  rc=0
+  wait "$app" || rc=$?
+  app=
+  growth=n/a
+  if [ -n "$base" ]; then
+    growth=$(awk -v b="$base" -v p="$peak" 'BEGIN { printf "%.1f", (p - b) * 100 / b }')
+    if awk -v b="$base" -v p="$peak" 'BEGIN { exit !(p > b * 1.05) }'; then
+      echo "FAIL phase $n ($mode): resident memory grew from $base kB to $peak kB (+$growth %)"
+      failed=1
+    fi
+  fi
+  echo "phase $n ($mode): $t s, exit $rc, VmRSS at ${baseline_at} s ${base:-?} kB, peak after ${peak} kB (+$growth %)"
+  if [ $rc -ne 0 ] || [ $t -lt $(( len - 10 )) ]; then
+    echo "FAIL phase $n ($mode): Skyvane ended after $t of $len s with exit code $rc; see $work/skyvane-$n-$mode.log"
+    failed=1
+  fi
+  if ! kill -0 "$sim" 2>/dev/null; then
+    echo "FAIL: the meet simulator stopped; see $work/meetsim.log"
+    failed=1
+  fi
+  elapsed=$(( elapsed + len ))
+  [ $failed -eq 0 ] || break
+  ls "$work"/sanitizer/* >/dev/null 2>&1 && break
+done
+
+kill "$sim" 2>/dev/null || true
+wait "$sim" 2>/dev/null || true
+posted=$(sqlite3 "$db" "select count(*) from ScoreQueue")
+echo "Scores posted: $posted"
+if ls "$work"/sanitizer/* >/dev/null 2>&1 || grep -l "runtime error:\|Sanitizer" "$work"/*.log >/dev/null 2>&1; then
+  echo "FAIL: sanitizer reports:"
+  cat "$work"/sanitizer/* 2>/dev/null | head -200
+  grep -h -A30 "runtime error:\|Sanitizer" "$work"/*.log | head -100 || true
+  failed=1
+fi
+if [ $failed -ne 0 ]; then
+  echo "Soak failed; logs in $work"
+  exit 1
+fi
+echo "Soak passed: $(( elapsed / 60 )) min, figures in $figures"
+[ -n "${SOAK_DIR:-}" ] || rm -rf "$work"

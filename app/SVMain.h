@@ -26,6 +26,7 @@
 #include "feed/FeedInterfaces.h"
 #include "settings/Settings.h"
 #include "app/setup/SetupHost.h"
+#include "common/Version.h"
 
 #include <QList>
 #include <QPointer>
@@ -129,7 +130,9 @@ class TfrmSGMain : public QWidget,
     Q_OBJECT
 
 public:
-    static constexpr const char *kProductVersion = "5.14.1";
+    static constexpr const char *kProductVersion = sv::kProductVersion;
+    // How long the lost-connection box stays up before the restart goes on.
+    static constexpr int kLostConnectionBoxMs = 5000;
     static constexpr int kClientWidth = 607;
     static constexpr int kClientHeight = 419;
 

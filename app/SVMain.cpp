@@ -10,6 +10,7 @@
 #include "app/update/UpdateCheck.h"
 #include "app/update/UpdateCore.h"
 #include "common/Clock.h"
+#include "common/Version.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/ServerConnect.h"
@@ -38,6 +39,9 @@
 #include <QUrl>
 
 namespace sv::app {
+
+const char *const TfrmSGMain::kProductVersion = sv::kProductVersion;
+
 
 using sv::display::TfrmDisplay;
 

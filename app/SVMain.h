@@ -26,7 +26,6 @@
 #include "feed/FeedInterfaces.h"
 #include "settings/Settings.h"
 #include "app/setup/SetupHost.h"
-#include "common/Version.h"
 
 #include <QList>
 #include <QPointer>
@@ -130,7 +129,7 @@ class TfrmSGMain : public QWidget,
     Q_OBJECT
 
 public:
-    static constexpr const char *kProductVersion = sv::kProductVersion;
+    static const char *const kProductVersion; // common/Version.h
     // How long the lost-connection box stays up before the restart goes on.
     static constexpr int kLostConnectionBoxMs = 5000;
     static constexpr int kClientWidth = 607;

@@ -42,7 +42,6 @@ namespace sv::app {
 
 const char *const TfrmSGMain::kProductVersion = sv::kProductVersion;
 
-
 using sv::display::TfrmDisplay;
 
 TfrmSGMain::TfrmSGMain(MainWindowSetup setup, QWidget *parent)

@@ -2,7 +2,8 @@
 # Makes a manual page from a program's --help and --version.
 #   scripts/manpage.sh PROGRAM "ONE-LINE DESCRIPTION" OUT.1
 # The help's first "usage:" lines become the synopsis, the rest the
-# description; option lines ("  --name ...") become tagged paragraphs.
+# description; lines indented by two spaces ("  --name ...", "  command ...")
+# become tagged paragraphs.
 set -euo pipefail
 program=$1
 summary=$2
@@ -28,10 +29,10 @@ esc() { sed -e 's/\\/\\e/g' -e 's/^\([.'"'"']\)/\\\&\1/' -e 's/-/\\-/g'; }
     skip && /^       [a-z]/ { next }
     { skip = 0 }
     /^$/ { print "\001PP"; next }
-    /^  +-/ {
+    /^  [^ ]/ {
       line = $0; sub(/^ +/, "", line)
-      # "--opt VALUE   text": the option and its value, then the text
-      if (match(line, /   +/)) { tag = substr(line, 1, RSTART - 1); text = substr(line, RSTART + RLENGTH) }
+      # "--opt VALUE   text" or "command  text": the tag, then the text
+      if (match(line, /  +/)) { tag = substr(line, 1, RSTART - 1); text = substr(line, RSTART + RLENGTH) }
       else { tag = line; text = "" }
       print "\001TP"; print tag; if (text != "") print text; next
     }

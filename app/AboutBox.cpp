@@ -27,7 +27,8 @@ TfrmAbout::TfrmAbout(const QString &version, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    const QIcon programIcon = QApplication::windowIcon();
+    icon->setPixmap((programIcon.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : programIcon).pixmap(32, 32));
     auto *title = new QLabel(QStringLiteral("About Skyvane"), this);
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);

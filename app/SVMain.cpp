@@ -10,6 +10,7 @@
 #include "app/update/UpdateCheck.h"
 #include "app/update/UpdateCore.h"
 #include "common/Clock.h"
+#include "common/Version.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/ServerConnect.h"
@@ -38,6 +39,8 @@
 #include <QUrl>
 
 namespace sv::app {
+
+const char *const TfrmSGMain::kProductVersion = sv::kProductVersion;
 
 using sv::display::TfrmDisplay;
 
@@ -401,7 +404,10 @@ void TfrmSGMain::ApplicationLostConnection(const sv::db::DbError &)
                          QLatin1Char('"') + m_serverName + QLatin1Char('"') + QLatin1Char('.') + QLatin1Char('\r') +
                          QStringLiteral("The connection to the server has been lost.") + QStringLiteral("\r\r") +
                          QStringLiteral("Skyvane will now be restarted.");
-    sv::ui::MessageBox::critical(this, QStringLiteral("Tallyra Server Connection"), text);
+    // The box closes by itself: an arena PC nobody watches must come back on
+    // air once the server does, not wait for someone to press OK.
+    sv::ui::MessageBox::criticalClosing(this, QStringLiteral("Tallyra Server Connection"), text,
+                                        kLostConnectionBoxMs);
 
     // The guard lets go first so the new copy is not refused while this one closes.
     if (m_setup.guard)

@@ -135,7 +135,9 @@ class TfrmSGMain : public QWidget,
     Q_OBJECT
 
 public:
-    static constexpr const char *kProductVersion = "5.14.1";
+    static const char *const kProductVersion; // common/Version.h
+    // How long the lost-connection box stays up before the restart goes on.
+    static constexpr int kLostConnectionBoxMs = 5000;
     static constexpr int kClientWidth = 607;
     static constexpr int kClientHeight = 419;
 

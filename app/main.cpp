@@ -2,10 +2,12 @@
 // handler, then the main window.
 
 #include "app/SVErrorHandler.h"
+#include "app/ProgramIcon.h"
 #include "app/SVMain.h"
 #include "app/core/CommandLine.h"
 #include "app/core/ScreenMonitors.h"
 #include "app/core/USingleInst.h"
+#include "common/Version.h"
 
 #include <QTextStream>
 
@@ -52,16 +54,35 @@ int takeQuitAfter(QStringList &parameters, QStringList &errors)
 
 int main(int argc, char **argv)
 {
+    // --version and --help answer before any window system is reached, so
+    // they work on a machine without a screen (the package's manual pages
+    // are made from --help).
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const sv::app::StartOptions early = sv::app::parseCommandLine(arguments);
+        if (early.version) {
+            std::printf("skyvane %s\n", sv::kProductVersion);
+            return 0;
+        }
+        if (early.help) {
+            QTextStream(stdout) << sv::app::helpText()
+                                << "  --quit-after SECONDS close the main window after that long\n";
+            return 0;
+        }
+    }
+
     sv::app::TSkyvaneApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Skyvane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Skyvane"));
+    QCoreApplication::setApplicationVersion(QLatin1String(sv::kProductVersion));
+    QApplication::setWindowIcon(sv::app::programIcon());
+    // The desktop entry the package installs: its icon and name in task bars.
+    QGuiApplication::setDesktopFileName(QStringLiteral("skyvane"));
 
     sv::app::StartOptions options = sv::app::parseCommandLine(QCoreApplication::arguments());
     const int quitAfter = takeQuitAfter(options.parameters, options.errors);
-    if (options.help) {
-        QTextStream(stdout) << sv::app::helpText() << "  --quit-after SECONDS close the main window after that long\n";
-        return 0;
-    }
     if (!options.errors.isEmpty()) {
         QTextStream(stderr) << options.errors.join(QLatin1Char('\n')) << '\n';
         return 2;
@@ -70,6 +91,11 @@ int main(int argc, char **argv)
     sv::app::TMySingleInst guard(options.settingsDir, options.parameters);
     if (!guard.AllowStart())
         return 0;
+
+    // One line a copy: after a lost connection the console shows the
+    // replacement taking over.
+    qInfo("Skyvane %s running as process %lld%s", sv::kProductVersion, QCoreApplication::applicationPid(),
+          options.reconnect ? " after a lost connection" : "");
 
     sv::app::MainWindowSetup setup;
     setup.monitors = options.monitors ? *options.monitors : sv::app::monitorsFromScreens();

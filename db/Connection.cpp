@@ -336,7 +336,21 @@ bool Connection::isAlive() const
         PGconn *h = nativeHandle<PGconn *>(m_db, "pg_conn*");
         return h && PQstatus(h) == CONNECTION_OK;
     }
-    return m_address.path == QLatin1String(":memory:") || QFileInfo::exists(m_address.path);
+    if (m_address.path == QLatin1String(":memory:"))
+        return true;
+    if (!QFileInfo::exists(m_address.path))
+        return false;
+    // A meet file replaced under the same name (copied over, restored from
+    // a backup) leaves this connection on the old, unlinked file: it would
+    // read a queue nobody writes any more. SQLite knows whether the name
+    // still leads to the file it opened.
+    int moved = 0;
+    if (m_sqliteHandle &&
+        sqlite3_file_control(static_cast<sqlite3 *>(m_sqliteHandle), "main", SQLITE_FCNTL_HAS_MOVED, &moved) ==
+            SQLITE_OK &&
+        moved)
+        return false;
+    return true;
 }
 
 void Connection::checkAlive() const

@@ -12,6 +12,7 @@
 #include "db/Dialect.h"
 #include "results/ChoiceQueries.h"
 #include "results/ResultsEngine.h"
+#include "common/Version.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -21,6 +22,23 @@
 namespace {
 
 const char kUsage[] = "usage: skyvane-results ADDRESS ENTRY [--name-format N] [--main-name-format N]";
+
+const char kHelp[] =
+    "Prints the rows of one results playlist entry, built from a meet database.\n"
+    "\n"
+    "ADDRESS is an SQLite file or a PostgreSQL server host[:port][#database].\n"
+    "ENTRY is one line of a results playlist, in brackets as the file has it.\n"
+    "\n"
+    "Options:\n"
+    "  --name-format N       how competitor names are written, 0 to 3 (default 0)\n"
+    "  --main-name-format N  the same for the main name column (default 2)\n"
+    "  --version             show the program's version\n"
+    "  --help, -h            show this text\n"
+    "\n"
+    "One line a row, ten tab-separated fields: Place, Name, Team, the six event\n"
+    "scores, Score. Exit codes: 0 done; 1 the build failed on the database;\n"
+    "2 bad input (command line, entry, names the database does not have, a\n"
+    "database that cannot be opened).\n";
 
 constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
@@ -136,6 +154,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
+    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        std::printf("%s\n\n%s", kUsage, kHelp);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+        std::printf("skyvane-results %s\n", sv::kProductVersion);
+        return 0;
+    }
 
     CommandLine cl;
     sv::results::Entry entry;

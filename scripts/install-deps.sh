@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-svg-dev libgl-dev libsqlite3-dev libpq-dev cmake g++ make postgresql
   xvfb xauth x11-xserver-utils fonts-liberation fonts-dejavu-core sqlite3
   libuemf-dev
+  dpkg-dev file # the package: CPack reads the programs' library needs
   iproute2 # network namespaces for the silent-server test
   clang-14 libfuzzer-14-dev libclang-rt-14-dev # the checked build: sanitizers and fuzz targets
 )

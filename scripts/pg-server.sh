@@ -2,6 +2,8 @@
 # A throwaway PostgreSQL server on 127.0.0.1 for tests and rehearsals.
 #   pg-server.sh start DIR   -> prints the server's address (127.0.0.1:PORT)
 #   pg-server.sh stop DIR [fast|immediate]
+#   pg-server.sh up DIR      -> starts a stopped server again on its own port
+# PG_SERVER_OPTIONS adds server options (e.g. "-c synchronous_commit=on").
 # DIR is a new folder for the data; the server runs as the postgres user
 # (PostgreSQL refuses to run as root) and trusts local logins as "postgres".
 set -euo pipefail
@@ -28,10 +30,14 @@ start)
     if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then port=$p; break; fi
   done
   [ -n "$port" ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
-  as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-    -w start >/dev/null
+  options="-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${PG_SERVER_OPTIONS:-}"
+  echo "$options" | as_pg tee "$dir/data/skyvane-options" >/dev/null
+  as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -o "$options" -w start >/dev/null
   echo "127.0.0.1:$port"
+  ;;
+up)
+  as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -o "$(as_pg cat "$dir/data/skyvane-options")" \
+    -w start >/dev/null
   ;;
 stop)
   [ -d "$dir/data" ] && as_pg "$bin/pg_ctl" -D "$dir/data" -m "${3:-immediate}" -w stop >/dev/null 2>&1 || true

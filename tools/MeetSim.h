@@ -152,6 +152,12 @@ public:
     // every DT already in the queue. Nothing when the meet is over.
     std::optional<PostedScore> postNext();
 
+    // Goes on over a new connection after the old one was lost. The scores of
+    // this run already in the queue count as posted, so a score whose commit
+    // was cut off is neither lost nor posted twice. Assumes nobody else posts
+    // scores of this meet meanwhile.
+    void resume(sv::db::Connection &connection);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;
@@ -166,12 +172,18 @@ struct LiveOptions
     int maxScores = 0;                       // 0: no limit
     const std::atomic<bool> *stop = nullptr; // checked between scores and while waiting
     std::function<void(const PostedScore &)> onPosted;
+    // When set, a lost connection does not end the run: this is called every
+    // reopenEveryMs until it returns an open connection, then posting goes on.
+    std::function<std::unique_ptr<sv::db::Connection>()> reopen;
+    int reopenEveryMs = 500;
+    std::function<void(const QString &)> onReconnected; // what was lost and for how long
 };
 
 struct LiveSummary
 {
     int meetId = 0;
     int posted = 0;
+    int reconnects = 0;
     int remaining = 0;
 };
 

@@ -112,7 +112,7 @@ struct LiveMeet::Private
     };
 
     Private(Connection &connection, quint32 s, const sv::Clock *cl)
-        : c(connection)
+        : c(&connection)
         , seed(s)
         , clock(cl ? cl : &sv::Clock::system())
     {}
@@ -120,7 +120,9 @@ struct LiveMeet::Private
     void load(int meetId);
     void loadSession(const QString &session, int eventId, int rotationId, const ScoringRules &meetRules);
 
-    Connection &c;
+    int queuedRows() const;
+
+    Connection *c;
     quint32 seed;
     const sv::Clock *clock;
     int meetId = 0;
@@ -128,14 +130,24 @@ struct LiveMeet::Private
     std::vector<Item> items;
     size_t next = 0;
     QDateTime lastDt;
+    int queuedAtLoad = 0; // the meet's queue rows before the first score of this run
 };
+
+int LiveMeet::Private::queuedRows() const
+{
+    Query q(*c);
+    q.setLines({"select count(*) as N from ScoreQueue", "where MeetID = :m"});
+    q.setParam("m", meetId);
+    q.open();
+    return q.eof() ? 0 : int(q.asInt("N"));
+}
 
 void LiveMeet::Private::load(int requestedMeet)
 {
     meetId = requestedMeet;
     bool averageAll = false;
     {
-        Query host(c);
+        Query host(*c);
         host.addLine("select LastMeet, AverageAll from Host");
         host.open();
         if (!host.eof()) {
@@ -147,7 +159,7 @@ void LiveMeet::Private::load(int requestedMeet)
     if (meetId == 0)
         throw DbError(ErrorCode::General, QStringLiteral("No meet given and the Host row names no last meet"));
 
-    Query meet(c);
+    Query meet(*c);
     meet.setLines({"select * from Meets", "where MeetID = :m"});
     meet.setParam("m", meetId);
     meet.open();
@@ -161,18 +173,19 @@ void LiveMeet::Private::load(int requestedMeet)
     rules.meetDBonus = meet.asBool("UseDBonus");
     rules.meetJNBonus = meet.asBool("UseJNBonus");
 
-    Query sessions(c);
+    Query sessions(*c);
     sessions.setLines({"select Session, EventID, RotationID from Sessions", "where MeetID = :m", "order by Session"});
     sessions.setParam("m", meetId);
     sessions.open();
     for (; !sessions.eof(); sessions.next())
         loadSession(sessions.asText("Session"), int(sessions.asInt("EventID")), int(sessions.asInt("RotationID")),
                     rules);
+    queuedAtLoad = queuedRows();
 }
 
 void LiveMeet::Private::loadSession(const QString &session, int eventId, int rotationId, const ScoringRules &meetRules)
 {
-    Query group(c);
+    Query group(*c);
     group.setLines({"select * from Events", "where EventID = :e"});
     group.setParam("e", eventId);
     group.open();
@@ -187,7 +200,7 @@ void LiveMeet::Private::loadSession(const QString &session, int eventId, int rot
         shorts << group.asText(QStringLiteral("Ev%1Short").arg(n));
 
     QStringList squads;
-    Query rotation(c);
+    Query rotation(*c);
     rotation.setLines({"select * from Rotations", "where RotationID = :r"});
     rotation.setParam("r", rotationId);
     rotation.open();
@@ -207,7 +220,7 @@ void LiveMeet::Private::loadSession(const QString &session, int eventId, int rot
     }
 
     std::map<QString, ScoringRules> levelRules;
-    Query levels(c);
+    Query levels(*c);
     levels.setLines({"select * from Levels", "where EventID = :e"});
     levels.setParam("e", eventId);
     levels.open();
@@ -219,7 +232,7 @@ void LiveMeet::Private::loadSession(const QString &session, int eventId, int rot
         levelRules[levels.asText("Level").toUpper()] = r;
     }
     // Bonus parameters as the display reads them: D bonus to three decimals, tiers to one.
-    Query dbonus(c);
+    Query dbonus(*c);
     dbonus.setLines({"select * from DBonus", "where EventID = :e"});
     dbonus.setParam("e", eventId);
     dbonus.open();
@@ -237,7 +250,7 @@ void LiveMeet::Private::loadSession(const QString &session, int eventId, int rot
             b.max[size_t(n)] = sv::round3(dbonus.asDouble(QStringLiteral("Max%1").arg(n)));
         }
     }
-    Query jn(c);
+    Query jn(*c);
     jn.setLines({"select * from JNBonus", "where EventID = :e"});
     jn.setParam("e", eventId);
     jn.open();
@@ -257,7 +270,7 @@ void LiveMeet::Private::loadSession(const QString &session, int eventId, int rot
         }
     }
 
-    Query gymnasts(c);
+    Query gymnasts(*c);
     gymnasts.setLines({"select * from Gymnasts", "where MeetID = :m", "and Session = :s", "order by Num"});
     gymnasts.setParam("m", meetId);
     gymnasts.setParam("s", session);
@@ -326,6 +339,15 @@ QString LiveMeet::meetName() const
     return d->meetName;
 }
 
+void LiveMeet::resume(Connection &connection)
+{
+    d->c = &connection;
+    // A score whose commit was cut off may have reached the queue or not:
+    // the queue says how many of this run's scores are in.
+    const int posted = d->queuedRows() - d->queuedAtLoad;
+    d->next = std::clamp<size_t>(size_t(std::max(posted, 0)), d->next, d->items.size());
+}
+
 int LiveMeet::pending() const
 {
     return int(d->items.size() - d->next);
@@ -354,7 +376,7 @@ std::optional<PostedScore> LiveMeet::postNext()
     q.ebonus = shown.ebonus.value_or(0);
     q.stick = shown.stick.value_or(0);
 
-    Connection &c = d->c;
+    Connection &c = *d->c;
     c.beginTransaction();
     try {
         QDateTime dt = d->clock->wallNow();
@@ -403,6 +425,7 @@ std::optional<PostedScore> LiveMeet::postNext()
 LiveSummary runLive(Connection &connection, const LiveOptions &options)
 {
     LiveMeet live(connection, options.meetId, options.seed);
+    std::unique_ptr<Connection> owned; // the connection after a reconnect
     LiveSummary summary;
     summary.meetId = live.meetId();
 
@@ -422,7 +445,33 @@ LiveSummary runLive(Connection &connection, const LiveOptions &options)
             QThread::msleep(quint64(std::clamp<qint64>(dueMs - timer.elapsed(), 1, 50)));
         if (stopped() || timeUp())
             break;
-        const std::optional<PostedScore> posted = live.postNext();
+        std::optional<PostedScore> posted;
+        try {
+            posted = live.postNext();
+        } catch (const DbError &e) {
+            if (!options.reopen || !e.isLostConnection())
+                throw;
+            QElapsedTimer away;
+            away.start();
+            owned.reset();
+            while (!owned && !stopped() && !timeUp()) {
+                QThread::msleep(quint64(std::max(options.reopenEveryMs, 1)));
+                try {
+                    owned = options.reopen();
+                } catch (const DbError &) {
+                }
+            }
+            if (!owned)
+                break;
+            live.resume(*owned);
+            ++summary.reconnects;
+            if (options.onReconnected)
+                options.onReconnected(QStringLiteral("%1; back after %2 s")
+                                          .arg(e.message())
+                                          .arg(double(away.elapsed()) / 1000.0, 0, 'f', 1));
+            dueMs = timer.elapsed();
+            continue;
+        }
         if (!posted)
             break;
         ++summary.posted;

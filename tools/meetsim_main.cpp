@@ -1,6 +1,6 @@
 // meetsim: plays the scoring program's side of a meet database.
 //   meetsim create ADDRESS [--seed N] [--gymnasts N]
-//   meetsim live ADDRESS [--pace SECONDS] [--for SECONDS] [--meet ID] [--seed N] [--verbose]
+//   meetsim live ADDRESS [--pace SECONDS] [--for SECONDS] [--meet ID] [--seed N] [--verbose] [--keep-going]
 //   meetsim bulk ADDRESS --rows N [--consumed FRACTION]
 //   meetsim logos FOLDER [--list FILE]
 // Exit codes: 0 done, 1 failed, 2 bad command line.
@@ -10,6 +10,7 @@
 #include "common/NumberFormat.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "common/Version.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -33,7 +34,7 @@ extern "C" void onStopSignal(int)
 
 const char kUsage[] =
     "usage: meetsim create ADDRESS [--seed N] [--gymnasts N]\n"
-    "       meetsim live ADDRESS [--pace SECONDS] [--for SECONDS] [--meet ID] [--seed N] [--verbose]\n"
+    "       meetsim live ADDRESS [--pace SECONDS] [--for SECONDS] [--meet ID] [--seed N] [--verbose] [--keep-going]\n"
     "       meetsim bulk ADDRESS --rows N [--consumed FRACTION]\n"
     "       meetsim logos FOLDER [--list FILE]\n"
     "\n"
@@ -43,7 +44,8 @@ const char kUsage[] =
     "          --gymnasts N adds four one-day meets of N competitors each (MeetIDs 71-74)\n"
     "  live    posts scores of a meet (default: the host's last meet) every --pace\n"
     "          seconds (default 2) until the meet is over, --for seconds have passed\n"
-    "          or it is interrupted; --seed must match the one given to create\n"
+    "          or it is interrupted; --seed must match the one given to create;\n"
+    "          --keep-going waits out a lost connection and goes on where it was\n"
     "  bulk    appends N score-queue rows; the oldest FRACTION (default 0) of them\n"
     "          are marked consumed by Skyvane\n"
     "  logos   draws the demo's logo pictures (PNG, JPEG, SVG) into FOLDER and, with\n"
@@ -76,7 +78,7 @@ CommandLine parse(const QStringList &args)
         {"bulk", {"--rows", "--consumed"}},
         {"logos", {"--list"}},
     };
-    static const QMap<QString, QStringList> flags = {{"live", {"--verbose"}}};
+    static const QMap<QString, QStringList> flags = {{"live", {"--verbose", "--keep-going"}}};
 
     CommandLine cl;
     if (args.isEmpty())
@@ -185,15 +187,20 @@ int run(const CommandLine &cl)
                                       .arg(q.num)
                                       .arg(q.firstName, q.lastName, sv::formatScore(q.score)));
             };
+        if (cl.options.contains("--keep-going")) {
+            o.reopen = [address] { return ms::openMeetDatabase(address); };
+            o.onReconnected = [](const QString &what) { printLine(stdout, QStringLiteral("reconnected: %1").arg(what)); };
+        }
         std::signal(SIGINT, onStopSignal);
         std::signal(SIGTERM, onStopSignal);
         auto connection = ms::openMeetDatabase(address);
         const ms::LiveSummary s = ms::runLive(*connection, o);
-        printLine(stdout, QStringLiteral("posted %1 scores to %2 (meet %3, %4 still to post%5)")
+        printLine(stdout, QStringLiteral("posted %1 scores to %2 (meet %3, %4 still to post%5%6)")
                               .arg(s.posted)
                               .arg(where)
                               .arg(s.meetId)
                               .arg(s.remaining)
+                              .arg(s.reconnects > 0 ? QStringLiteral(", %1 reconnects").arg(s.reconnects) : QString())
                               .arg(g_stop.load() ? QStringLiteral(", interrupted") : QString()));
         return 0;
     }
@@ -226,6 +233,10 @@ int main(int argc, char *argv[])
     if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
                             args.first() == QLatin1String("help"))) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args.first() == QLatin1String("--version")) {
+        std::printf("meetsim %s\n", sv::kProductVersion);
         return 0;
     }
     try {

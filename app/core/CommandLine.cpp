@@ -6,7 +6,7 @@ namespace sv::app {
 
 namespace {
 
-enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, SnapshotDir, Reconnect, Sessions, Playlist };
+enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, Version, SnapshotDir, Reconnect, Sessions, Playlist };
 
 Own ownOption(const QString &name)
 {
@@ -20,6 +20,8 @@ Own ownOption(const QString &name)
         return Own::Start;
     if (name == u"--help" || name == u"-h")
         return Own::Help;
+    if (name == u"--version")
+        return Own::Version;
     if (name == u"--snapshot-dir")
         return Own::SnapshotDir;
     if (name == u"--reconnect")
@@ -124,6 +126,9 @@ StartOptions parseCommandLine(const QStringList &arguments)
         case Own::Help:
             options.help = true;
             break;
+        case Own::Version:
+            options.version = true;
+            break;
         case Own::Reconnect:
             options.reconnect = true;
             break;
@@ -176,6 +181,7 @@ QString helpText()
                           "                       start it once the displays run.\n"
                           "  --reconnect          Started after a lost connection: keep trying the\n"
                           "                       server quietly for a while before asking.\n"
+                          "  --version            Show the program's version.\n"
                           "  --help, -h           Show this list.\n"
                           "\n"
                           "Other parameters are handed to a copy that is already running.\n");

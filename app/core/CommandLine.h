@@ -22,6 +22,7 @@
 //                        and starts it once the displays run
 //   --reconnect          started after a lost connection: the server may
 //                        still be coming back, so connecting retries quietly
+//   --version            print the version
 //   --help, -h           list the options
 // Everything else, unknown options included, is a parameter in its given
 // order; "--" makes every later argument a parameter.
@@ -44,6 +45,7 @@ struct StartOptions
     bool start = false;
     QStringList sessions; // --sessions: primary, then up to three more
     bool help = false;
+    bool version = false;
     QString snapshotDir;    // absolute; empty when not given
     QString playlist;       // --playlist, absolute; empty when not given
     bool reconnect = false; // the copy started after a lost connection

@@ -1,5 +1,7 @@
 #include "app/ui/MessageBox.h"
 
+#include <QTimer>
+
 namespace sv::ui {
 
 namespace {
@@ -44,11 +46,18 @@ MessageBox::Button MessageBox::question(QWidget *parent, const QString &caption,
     return show(parent, QMessageBox::Question, caption, text, buttons, defaultButton);
 }
 
+MessageBox::Button MessageBox::criticalClosing(QWidget *parent, const QString &caption, const QString &text,
+                                               int closeAfterMs)
+{
+    return show(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok, closeAfterMs);
+}
+
 MessageBox::Button MessageBox::show(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
-                                    const QString &text, Buttons buttons, Button defaultButton)
+                                    const QString &text, Buttons buttons, Button defaultButton, int closeAfterMs)
 {
     TestAnswers &a = answers();
     Shown shown{icon, caption, lineBreaks(text), QMessageBox::NoButton};
+    qWarning("Message box \"%s\": %s", qPrintable(caption), qPrintable(QString(shown.text).replace(u'\n', u' ')));
     if (a.next) {
         shown.answer = *a.next;
         a.next.reset();
@@ -60,6 +69,8 @@ MessageBox::Button MessageBox::show(QWidget *parent, QMessageBox::Icon icon, con
     } else {
         QMessageBox box(icon, caption, shown.text, buttons, parent);
         box.setDefaultButton(defaultButton);
+        if (closeAfterMs > 0)
+            QTimer::singleShot(closeAfterMs, &box, [&box, defaultButton] { box.done(defaultButton); });
         shown.answer = static_cast<Button>(box.exec());
     }
     a.history.append(shown);

@@ -10,6 +10,7 @@
 //   QCOMPARE(MessageBox::history().last().caption, "Data Validation Error");
 //
 // A carriage return in a text is a line break, as the program's texts write it.
+// Every box is also written to standard error, for whoever watches the console.
 
 #include <QList>
 #include <QMessageBox>
@@ -45,7 +46,10 @@ public:
                            Buttons buttons = QMessageBox::Yes | QMessageBox::No,
                            Button defaultButton = QMessageBox::Yes);
     static Button show(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
-                       Buttons buttons, Button defaultButton);
+                       Buttons buttons, Button defaultButton, int closeAfterMs = 0);
+    // An error box that closes by itself (answered Ok) after closeAfterMs, for
+    // what an unattended arena PC must get past without an operator.
+    static Button criticalClosing(QWidget *parent, const QString &caption, const QString &text, int closeAfterMs);
 
     // Tests: the next box is answered with `answer` and never shown.
     static void setNextAnswer(Button answer);

@@ -4,6 +4,7 @@
 #include "db/Address.h"
 #include "db/Connection.h"
 #include "settings/Settings.h"
+#include "common/Version.h"
 #include "tools/MeetSim.h"
 
 #include <QDir>
@@ -19,9 +20,14 @@ struct Result
     QString output; // stdout and stderr
 };
 
-Result run(const QStringList &args, int timeoutMs = 60000)
+Result run(const QStringList &args, int timeoutMs = 60000, const QString &platform = QString())
 {
     QProcess p;
+    if (!platform.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        p.setProcessEnvironment(env);
+    }
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QDir(qEnvironmentVariable("SKYVANE_BIN_DIR")).filePath(QStringLiteral("skyvane")), args);
     Result r;
@@ -48,10 +54,19 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "--quit-after SECONDS";
+        // A window system that cannot start: the option must answer before
+        // the program reaches one (the manual pages are made on machines
+        // without a screen).
+        QTest::addColumn<QString>("platform");
+        const QString none = QStringLiteral("no-such-platform");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--quit-after SECONDS" << none;
+        QTest::newRow("version") << QStringList{"--version"} << 0
+                                 << QStringLiteral("skyvane %1\n").arg(QLatin1String(sv::kProductVersion)) << none;
+        QTest::newRow("version among other options")
+            << QStringList{"--windowed", "--version"} << 0 << QStringLiteral("skyvane ") << none;
         QTest::newRow("quit-after without seconds")
-            << QStringList{"--quit-after", "soon"} << 2 << "--quit-after needs a number of seconds";
-        QTest::newRow("bad monitor list") << QStringList{"--monitors", "big"} << 2 << "";
+            << QStringList{"--quit-after", "soon"} << 2 << "--quit-after needs a number of seconds" << QString();
+        QTest::newRow("bad monitor list") << QStringList{"--monitors", "big"} << 2 << "" << QString();
     }
 
     void options()
@@ -59,7 +74,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, says);
-        const Result r = run(args);
+        QFETCH(QString, platform);
+        const Result r = run(args, 60000, platform);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.output.contains(says), qPrintable(r.output));
     }

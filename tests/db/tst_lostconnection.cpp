@@ -53,6 +53,10 @@ private slots:
             QTest::newRow("server stopped immediately") << "immediate";
         } else {
             QTest::newRow("file deleted") << "delete";
+            // Still a meet database under the same name, but not the one the
+            // connection has open: its queue would never move again.
+            QTest::newRow("file replaced by a copy") << "replace";
+            QTest::newRow("file moved away") << "move";
         }
     }
 
@@ -63,8 +67,17 @@ private slots:
             svtest::ScratchDatabase scratch;
             auto c = scratch.createEmpty();
             QCOMPARE(c->select("select count(*) from Meets").rows.size(), size_t(1));
-            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(scratch.address().path + suffix);
+            const QString path = scratch.address().path;
+            if (how == QLatin1String("replace")) {
+                QVERIFY(QFile::copy(path, path + ".copy"));
+                QVERIFY(QFile::remove(path));
+                QVERIFY(QFile::rename(path + ".copy", path));
+            } else if (how == QLatin1String("move")) {
+                QVERIFY(QFile::rename(path, path + ".old"));
+            } else {
+                for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                    QFile::remove(path + suffix);
+            }
             QVERIFY(!c->isAlive());
             expectLost(*c, "select count(*) from Meets");
             expectLost(*c, "select count(*) from Meets");

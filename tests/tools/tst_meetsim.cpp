@@ -142,6 +142,8 @@ private slots:
 
     void livePostsInRotationOrder();
     void liveResumesAndFinishesAMeet();
+    void liveResumesOverANewConnection_data();
+    void liveResumesOverANewConnection();
     void liveStopsByItself();
     void liveRejectsUnknownMeet();
 
@@ -958,6 +960,41 @@ void TestMeetSim::liveResumesAndFinishesAMeet()
                        "having count(*) > 1) d"),
              0);
     QCOMPARE(runLive(*c, options).posted, 0);
+}
+
+// After a lost connection the simulator goes on over a new one. The score
+// whose commit was cut off either reached the queue (it is not posted again)
+// or did not (it is posted again, the same competitor on the same apparatus).
+void TestMeetSim::liveResumesOverANewConnection_data()
+{
+    QTest::addColumn<bool>("commitLost");
+    QTest::newRow("the cut commit reached the queue") << false;
+    QTest::newRow("the cut commit was lost") << true;
+}
+
+void TestMeetSim::liveResumesOverANewConnection()
+{
+    QFETCH(bool, commitLost);
+    ScratchDatabase db;
+    auto c = createAt(db);
+    LiveMeet live(*c, 4);
+    const int total = live.pending();
+    QVERIFY(live.postNext().has_value());
+    const std::optional<PostedScore> cut = live.postNext();
+    QVERIFY(cut.has_value());
+    if (commitLost)
+        c->exec("delete from ScoreQueue where DataID = :d", {{"d", cut->dataId}});
+
+    auto again = Connection::open(db.addressText());
+    c.reset(); // the old connection is gone
+    live.resume(*again);
+    QCOMPARE(live.pending(), total - (commitLost ? 1 : 2));
+    const std::optional<PostedScore> next = live.postNext();
+    QVERIFY(next.has_value());
+    QCOMPARE(next->score.num == cut->score.num && next->score.event == cut->score.event, commitLost);
+    QCOMPARE(count(*again, "select count(*) from (select Num, Event from ScoreQueue where MeetID = 4 "
+                           "group by Num, Event having count(*) > 1) d"),
+             0);
 }
 
 void TestMeetSim::liveStopsByItself()

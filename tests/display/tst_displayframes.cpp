@@ -5,6 +5,7 @@
 #include "DisplayTestAccess.h"
 #include "display/Display.h"
 #include "display/DisplayFrames.h"
+#include "display/picture/PicturePlayer.h"
 #include "display/core/DisplayOwner.h"
 
 #include <QLabel>

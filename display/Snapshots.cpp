@@ -1,11 +1,11 @@
 #include "display/Snapshots.h"
 
 #include "display/Display.h"
+#include "display/DisplayFrames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPixmap>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -50,7 +50,7 @@ int TSnapshotWriter::writeNow()
         const QString path = QDir(m_dir).filePath(fileName(d->DisplayNumber));
         // QSaveFile writes beside the target and renames on commit.
         QSaveFile file(path);
-        const QImage image = d->grab().toImage();
+        const QImage image = renderDisplay(*d);
         if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit()) {
             ++written;
             continue;

@@ -1,5 +1,6 @@
 #include "settings/SettingsTable.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace sv {
@@ -38,6 +39,20 @@ Setting<int> evMonitor(int event)
 {
     checkIndex("event", event, kEventCount);
     return option(QStringLiteral("Ev%1Monitor").arg(event), 1);
+}
+
+Setting<int> safeAreaWidth(int display)
+{
+    checkIndex("display", display, std::numeric_limits<int>::max());
+    return Setting<int>{SettingsKey::Skyvane, OptionsSection + QStringLiteral("\\Display%1").arg(display),
+                        QStringLiteral("SafeAreaWidth"), 0};
+}
+
+Setting<int> safeAreaHeight(int display)
+{
+    checkIndex("display", display, std::numeric_limits<int>::max());
+    return Setting<int>{SettingsKey::Skyvane, OptionsSection + QStringLiteral("\\Display%1").arg(display),
+                        QStringLiteral("SafeAreaHeight"), 0};
 }
 
 Setting<double> colorModeRange(int event, int range)

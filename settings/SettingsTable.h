@@ -158,6 +158,16 @@ inline constexpr int kEventCount = 6;
 // Throws std::out_of_range unless 1 <= event <= kEventCount.
 Setting<int> evMonitor(int event);
 
+// ---- Skyvane key, sections "Options\Display1", "Options\Display2" ... -----
+// The safe area of display <n> (its display number, 1, 2, ...): projectors
+// and LED walls crop the picture's edges, so everything shown keeps this
+// margin, in percent of the window's width (left and right each) and of its
+// height (top and bottom each). 0 ... kMaxSafeAreaPercent, clamped where
+// used. Throw std::out_of_range for a display number below 1.
+inline constexpr int kMaxSafeAreaPercent = 20;
+Setting<int> safeAreaWidth(int display);
+Setting<int> safeAreaHeight(int display);
+
 // ---- Skyvane key, sections "Options\ColorMode\Event1" ... "Event6" ---------
 inline constexpr int kRangeCount = 6;
 // Range<range>: lower bound of a colour-mode score range (three-decimal text).

@@ -104,6 +104,8 @@ ColorPreset resultsColorPreset(PresetBackground background)
 {
     if (background == PresetBackground::Black)
         return {bgr::Black, bgr::Lime, bgr::Yellow, bgr::White, bgr::White};
+    if (background == PresetBackground::HighContrast)
+        return {bgr::Black, bgr::White, bgr::Yellow, bgr::White, bgr::Yellow};
     return {bgr::White, bgr::Blue, bgr::Red, bgr::Black, bgr::Black};
 }
 
@@ -111,6 +113,8 @@ ColorPreset scorePanelColorPreset(PresetBackground background)
 {
     if (background == PresetBackground::Black)
         return {bgr::Black, bgr::White, bgr::Yellow, bgr::Aqua, bgr::Silver};
+    if (background == PresetBackground::HighContrast)
+        return {bgr::Black, bgr::White, bgr::Yellow, bgr::White, bgr::White};
     return {bgr::White, bgr::Black, bgr::Red, BgrColor{8388608} /* navy */, BgrColor{32768} /* green */};
 }
 

@@ -67,7 +67,14 @@ void copyColorModeToAll(ColorModeTables &tables, int from);
 
 // The five pickers of a colour tab, in their order on the tab.
 using ColorPreset = std::array<BgrColor, 5>;
-enum class PresetBackground { Black, White };
+// HighContrast: black ground, only white and yellow on it (19:1 and more),
+// for projectors and LED walls that wash colours out.
+enum class PresetBackground { Black, White, HighContrast };
+
+// The pickers of each tab that colour text, judged for contrast against
+// the tab's background (picker 0). The border draws lines only.
+inline constexpr std::array<int, 3> kResultsTextPickers{2, 3, 4};
+inline constexpr std::array<int, 4> kScorePanelTextPickers{1, 2, 3, 4};
 
 // Results/Meet: Background1, Border, Header, Name1, Score1.
 ColorPreset resultsColorPreset(PresetBackground background);

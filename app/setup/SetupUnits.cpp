@@ -4,6 +4,7 @@
 #include "app/ui/MessageBox.h"
 #include "app/ui/TextFit.h"
 #include "common/NumberFormat.h"
+#include "settings/Contrast.h"
 #include "settings/Settings.h"
 #include "app/setup/SetupSamples.h"
 
@@ -23,6 +24,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace sv::setup {
 
@@ -50,6 +53,30 @@ const std::array<const Setting<BgrColor> *, 5> kResultsColors{&s::Background1, &
                                                               &s::Score1};
 const std::array<const Setting<BgrColor> *, 5> kScoreColors{&s::Background2, &s::Name2, &s::Score2, &s::DiffExec,
                                                             &s::Judge};
+const QStringList kResultsCaptions{u"Background:"_s, u"Border:"_s, u"Header Text:"_s, u"Name/Data:"_s, u"Score:"_s};
+const QStringList kScoreCaptions{u"Background:"_s, u"Name/Num:"_s, u"Score:"_s, u"D/E/ND:"_s, u"Judges:"_s};
+
+// The warning under a colour tab: each text colour below the readable
+// ratio, by its caption, with its ratio cut (not rounded) to one decimal
+// so 4.48 never shows as the 4.5 asked for. Empty when all read well.
+template <size_t N>
+QString contrastWarning(const std::array<TColorPicker *, 5> &pickers, const std::array<int, N> &textPickers,
+                        const QStringList &captions)
+{
+    QList<std::optional<BgrColor>> texts;
+    for (int i : textPickers)
+        texts << pickers[size_t(i)]->color();
+    QStringList parts;
+    for (const sv::LowContrast &low : sv::lowContrastTexts(pickers[0]->color(), texts)) {
+        QString caption = captions[textPickers[size_t(low.index)]];
+        caption.chop(1); // the colon
+        parts << u"%1 %2:1"_s.arg(caption, QString::number(std::floor(low.ratio * 10) / 10, 'f', 1));
+    }
+    if (parts.isEmpty())
+        return {};
+    return u"Hard to read against the background: %1 (%2:1 or more reads well)"_s.arg(
+        parts.join(u", "_s), QString::number(sv::kMinTextContrast));
+}
 
 } // namespace
 
@@ -78,6 +105,7 @@ void TfrmSetupUnits::BuildControls(const ColorChooser &chooser)
     left->addWidget(BuildIntervals());
     left->addWidget(BuildStyle());
     left->addWidget(BuildMonitors());
+    left->addWidget(BuildSafeArea());
     left->addStretch();
     body->addLayout(left);
     body->addWidget(BuildColors(chooser), 1);
@@ -88,6 +116,15 @@ void TfrmSetupUnits::BuildControls(const ColorChooser &chooser)
     connect(rdoOneEvent, &QRadioButton::clicked, this, &TfrmSetupUnits::DisplayStyleClick);
     connect(chkUsePrimary, &QCheckBox::toggled, this, &TfrmSetupUnits::chkUsePrimaryClick);
     connect(btnIdentify, &QPushButton::clicked, this, &TfrmSetupUnits::btnIdentifyClick);
+    connect(EditSafeDisplay, &QSpinBox::valueChanged, this, &TfrmSetupUnits::SafeAreaDisplayChosen);
+    connect(EditSafeWidth, &QSpinBox::valueChanged, this, [this](int percent) {
+        if (!m_loading)
+            m_safeAreas.at(size_t(EditSafeDisplay->value() - 1)).first = percent;
+    });
+    connect(EditSafeHeight, &QSpinBox::valueChanged, this, [this](int percent) {
+        if (!m_loading)
+            m_safeAreas.at(size_t(EditSafeDisplay->value() - 1)).second = percent;
+    });
     auto preset = [this](std::array<TColorPicker *, 5> &pickers, ColorPreset (*of)(PresetBackground),
                          PresetBackground background) { ApplyPreset(pickers, of(background)); };
     connect(btnBlackResults, &QPushButton::clicked, this,
@@ -98,6 +135,10 @@ void TfrmSetupUnits::BuildControls(const ColorChooser &chooser)
             [=, this] { preset(cbScores, scorePanelColorPreset, PresetBackground::Black); });
     connect(btnWhiteScores, &QPushButton::clicked, this,
             [=, this] { preset(cbScores, scorePanelColorPreset, PresetBackground::White); });
+    connect(btnContrastResults, &QPushButton::clicked, this,
+            [=, this] { preset(cbResults, resultsColorPreset, PresetBackground::HighContrast); });
+    connect(btnContrastScores, &QPushButton::clicked, this,
+            [=, this] { preset(cbScores, scorePanelColorPreset, PresetBackground::HighContrast); });
     for (TColorPicker *picker : cbResults)
         connect(picker, &TColorPicker::colorPicked, this, [this] { DrawSamples(); });
     for (TColorPicker *picker : cbScores)
@@ -204,6 +245,24 @@ QGroupBox *TfrmSetupUnits::BuildMonitors()
     return grpMonitors;
 }
 
+QGroupBox *TfrmSetupUnits::BuildSafeArea()
+{
+    grpSafeArea = named(new QGroupBox(u"Safe Area (edges the screen crops)"_s, this), u"grpSafeArea"_s);
+    auto *grid = new QGridLayout(grpSafeArea);
+    EditSafeDisplay = spinner(grpSafeArea, u"EditSafeDisplay"_s, 1, 1);
+    EditSafeWidth = spinner(grpSafeArea, u"EditSafeWidth"_s, 0, s::kMaxSafeAreaPercent);
+    EditSafeHeight = spinner(grpSafeArea, u"EditSafeHeight"_s, 0, s::kMaxSafeAreaPercent);
+    grid->addWidget(label(u"Display:"_s, grpSafeArea), 0, 0);
+    grid->addWidget(EditSafeDisplay, 0, 1);
+    grid->addWidget(label(u"Left and right:"_s, grpSafeArea), 1, 0);
+    grid->addWidget(EditSafeWidth, 1, 1);
+    grid->addWidget(label(u"% of width"_s, grpSafeArea), 1, 2);
+    grid->addWidget(label(u"Top and bottom:"_s, grpSafeArea), 2, 0);
+    grid->addWidget(EditSafeHeight, 2, 1);
+    grid->addWidget(label(u"% of height"_s, grpSafeArea), 2, 2);
+    return grpSafeArea;
+}
+
 QGroupBox *TfrmSetupUnits::BuildColors(const ColorChooser &chooser)
 {
     grpColors = named(new QGroupBox(u"Color Settings"_s, this), u"grpColors"_s);
@@ -211,10 +270,14 @@ QGroupBox *TfrmSetupUnits::BuildColors(const ColorChooser &chooser)
     tabColors = named(new QTabWidget(grpColors), u"tabColors"_s);
     column->addWidget(tabColors);
 
-    tabResults =
-        BuildColorTab(cbResults, {u"Background:"_s, u"Border:"_s, u"Header Text:"_s, u"Name/Data:"_s, u"Score:"_s},
-                      btnBlackResults, btnWhiteResults, smpResults, int(TColorSample::Kind::ResultsMeet), chooser);
+    ColorTabParts results;
+    tabResults = BuildColorTab(cbResults, kResultsCaptions, results, int(TColorSample::Kind::ResultsMeet), chooser);
     tabResults->setObjectName(u"tabResults"_s);
+    btnBlackResults = results.black;
+    btnWhiteResults = results.white;
+    btnContrastResults = named(results.contrast, u"btnContrastResults"_s);
+    lblContrastResults = named(results.warning, u"lblContrastResults"_s);
+    smpResults = results.sample;
     rgrpNameFormat = named(new QGroupBox(u"Name Display Format"_s, tabResults), u"rgrpNameFormat"_s);
     NameFormatButtons = new QButtonGroup(rgrpNameFormat);
     auto *formats = new QVBoxLayout(rgrpNameFormat);
@@ -224,12 +287,17 @@ QGroupBox *TfrmSetupUnits::BuildColors(const ColorChooser &chooser)
         NameFormatButtons->addButton(button, i);
         formats->addWidget(button);
     }
-    static_cast<QGridLayout *>(tabResults->layout())->addWidget(rgrpNameFormat, 0, 3, 7, 1, Qt::AlignTop);
+    static_cast<QGridLayout *>(tabResults->layout())->addWidget(rgrpNameFormat, 0, 3, 8, 1, Qt::AlignTop);
     tabColors->addTab(tabResults, u"Results/Meet"_s);
 
-    tabScores = BuildColorTab(cbScores, {u"Background:"_s, u"Name/Num:"_s, u"Score:"_s, u"D/E/ND:"_s, u"Judges:"_s},
-                              btnBlackScores, btnWhiteScores, smpScores, int(TColorSample::Kind::ScorePanel), chooser);
+    ColorTabParts scores;
+    tabScores = BuildColorTab(cbScores, kScoreCaptions, scores, int(TColorSample::Kind::ScorePanel), chooser);
     tabScores->setObjectName(u"tabScores"_s);
+    btnBlackScores = scores.black;
+    btnWhiteScores = scores.white;
+    btnContrastScores = named(scores.contrast, u"btnContrastScores"_s);
+    lblContrastScores = named(scores.warning, u"lblContrastScores"_s);
+    smpScores = scores.sample;
     tabColors->addTab(tabScores, u"Ind. Event Scores"_s);
 
     tabRanges = BuildRangesTab(chooser);
@@ -238,8 +306,7 @@ QGroupBox *TfrmSetupUnits::BuildColors(const ColorChooser &chooser)
 }
 
 QWidget *TfrmSetupUnits::BuildColorTab(std::array<TColorPicker *, 5> &pickers, const QStringList &captions,
-                                       QPushButton *&black, QPushButton *&white, TColorSample *&sample, int kind,
-                                       const ColorChooser &chooser)
+                                       ColorTabParts &parts, int kind, const ColorChooser &chooser)
 {
     auto *tab = new QWidget(tabColors);
     auto *grid = new QGridLayout(tab);
@@ -249,16 +316,22 @@ QWidget *TfrmSetupUnits::BuildColorTab(std::array<TColorPicker *, 5> &pickers, c
         pickers[i]->setChooser(chooser);
         grid->addWidget(pickers[i], i, 1);
     }
-    black = new QPushButton(u"Black Background Defaults"_s, tab);
-    white = new QPushButton(u"White Background Defaults"_s, tab);
-    black->setAutoDefault(false);
-    white->setAutoDefault(false);
-    grid->addWidget(black, 5, 0, 1, 2);
-    grid->addWidget(white, 6, 0, 1, 2);
+    parts.black = new QPushButton(u"Black Background Defaults"_s, tab);
+    parts.white = new QPushButton(u"White Background Defaults"_s, tab);
+    parts.contrast = new QPushButton(u"High Contrast"_s, tab);
+    for (QPushButton *button : {parts.black, parts.white, parts.contrast}) {
+        button->setAutoDefault(false);
+        grid->addWidget(button, grid->rowCount(), 0, 1, 2);
+    }
     grid->addWidget(label(u"Sample:"_s, tab), 0, 2);
-    sample = new TColorSample(TColorSample::Kind(kind), tab);
-    grid->addWidget(sample, 1, 2, 6, 1, Qt::AlignTop);
-    grid->setRowStretch(7, 1);
+    parts.sample = new TColorSample(TColorSample::Kind(kind), tab);
+    grid->addWidget(parts.sample, 1, 2, 7, 1, Qt::AlignTop);
+    parts.warning = new QLabel(tab);
+    parts.warning->setWordWrap(true);
+    parts.warning->setStyleSheet(u"color: #a04000"_s);
+    parts.warning->hide();
+    grid->addWidget(parts.warning, 8, 0, 1, 4);
+    grid->setRowStretch(9, 1);
     return tab;
 }
 
@@ -339,6 +412,13 @@ void TfrmSetupUnits::FormCreate()
     chkMatchMonitorsByName->setChecked(st.read(s::MatchMonitorsByName));
     for (int n = 1; n <= 6; ++n)
         EditEvMonitor[n - 1]->setValue(st.read(s::evMonitor(n))); // the spinner keeps it in range
+    m_safeAreas.assign(size_t(qMax(1, m_host.MonitorCount())), {});
+    for (size_t i = 0; i < m_safeAreas.size(); ++i) {
+        const int display = int(i) + 1;
+        m_safeAreas[i] = {qBound(0, st.read(s::safeAreaWidth(display)), s::kMaxSafeAreaPercent),
+                          qBound(0, st.read(s::safeAreaHeight(display)), s::kMaxSafeAreaPercent)};
+    }
+    SafeAreaDisplayChosen(1);
     const int format = st.read(s::NameFormatInSetup);
     if (QAbstractButton *button = NameFormatButtons->button(format))
         button->setChecked(true);
@@ -359,6 +439,19 @@ void TfrmSetupUnits::SetMonitorLimit(int displayCount)
         box->setRange(1, limit); // raises values below 1, lowers those above
         box->setEnabled(limit > 1);
     }
+    EditSafeDisplay->setRange(1, limit);
+    EditSafeDisplay->setEnabled(limit > 1);
+}
+
+void TfrmSetupUnits::SafeAreaDisplayChosen(int n)
+{
+    if (n < 1 || size_t(n) > m_safeAreas.size())
+        return;
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    EditSafeWidth->setValue(m_safeAreas[size_t(n - 1)].first);
+    EditSafeHeight->setValue(m_safeAreas[size_t(n - 1)].second);
+    m_loading = wasLoading;
 }
 
 void TfrmSetupUnits::DrawSamples()
@@ -371,6 +464,17 @@ void TfrmSetupUnits::DrawSamples()
     };
     smpResults->setColors(colors(cbResults));
     smpScores->setColors(colors(cbScores));
+    ShowContrastWarnings();
+}
+
+void TfrmSetupUnits::ShowContrastWarnings()
+{
+    const QString results = contrastWarning(cbResults, kResultsTextPickers, kResultsCaptions);
+    lblContrastResults->setText(results);
+    lblContrastResults->setVisible(!results.isEmpty());
+    const QString scores = contrastWarning(cbScores, kScorePanelTextPickers, kScoreCaptions);
+    lblContrastScores->setText(scores);
+    lblContrastScores->setVisible(!scores.isEmpty());
 }
 
 void TfrmSetupUnits::ApplyPreset(std::array<TColorPicker *, 5> &pickers, const ColorPreset &preset)
@@ -517,6 +621,10 @@ void TfrmSetupUnits::FormClose()
         for (int n = 1; n <= 6; ++n)
             st.write(s::evMonitor(n), EditEvMonitor[n - 1]->value());
         st.write(s::NameFormat, qMax(0, NameFormatButtons->checkedId()));
+        for (size_t i = 0; i < m_safeAreas.size(); ++i) {
+            st.write(s::safeAreaWidth(int(i) + 1), m_safeAreas[i].first);
+            st.write(s::safeAreaHeight(int(i) + 1), m_safeAreas[i].second);
+        }
         const ColorModeTables &tables = m_host.ColorModeTablesToEdit();
         for (int n = 1; n <= 6; ++n)
             st.writeColorMode(n, tables[size_t(n - 1)]);

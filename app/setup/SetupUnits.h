@@ -17,6 +17,8 @@
 #include <QDialog>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -60,6 +62,8 @@ public:
     void chkUsePrimaryClick();
     void btnIdentifyClick();
     void DisplayStyleClick();
+    // The safe-area spinners show display n's margins.
+    void SafeAreaDisplayChosen(int n);
     // Closing: false (and the operator told) while the ranges are out of order.
     bool FormCloseQuery();
 
@@ -88,6 +92,13 @@ public:
     QLabel *lblAvailable = nullptr;
     QPushButton *btnIdentify = nullptr;
 
+    // Safe area of the display chosen in EditSafeDisplay: percent of the
+    // width off each side, of the height off the top and the bottom.
+    QGroupBox *grpSafeArea = nullptr;
+    QSpinBox *EditSafeDisplay = nullptr;
+    QSpinBox *EditSafeWidth = nullptr;
+    QSpinBox *EditSafeHeight = nullptr;
+
     QGroupBox *grpColors = nullptr;
     QTabWidget *tabColors = nullptr;
     QWidget *tabResults = nullptr;
@@ -101,6 +112,12 @@ public:
     QPushButton *btnWhiteResults = nullptr;
     QPushButton *btnBlackScores = nullptr;
     QPushButton *btnWhiteScores = nullptr;
+    QPushButton *btnContrastResults = nullptr;
+    QPushButton *btnContrastScores = nullptr;
+    // Under each colour tab: which texts read poorly against the
+    // background; hidden while every text reads well. It never blocks.
+    QLabel *lblContrastResults = nullptr;
+    QLabel *lblContrastScores = nullptr;
     TColorSample *smpResults = nullptr;
     TColorSample *smpScores = nullptr;
     QGroupBox *rgrpNameFormat = nullptr;
@@ -125,9 +142,18 @@ private:
     QGroupBox *BuildIntervals();
     QGroupBox *BuildStyle();
     QGroupBox *BuildMonitors();
+    QGroupBox *BuildSafeArea();
     QGroupBox *BuildColors(const ColorChooser &chooser);
-    QWidget *BuildColorTab(std::array<TColorPicker *, 5> &pickers, const QStringList &captions, QPushButton *&black,
-                           QPushButton *&white, TColorSample *&sample, int kind, const ColorChooser &chooser);
+    struct ColorTabParts
+    {
+        QPushButton *black = nullptr;
+        QPushButton *white = nullptr;
+        QPushButton *contrast = nullptr;
+        QLabel *warning = nullptr;
+        TColorSample *sample = nullptr;
+    };
+    QWidget *BuildColorTab(std::array<TColorPicker *, 5> &pickers, const QStringList &captions, ColorTabParts &parts,
+                           int kind, const ColorChooser &chooser);
     QWidget *BuildRangesTab(const ColorChooser &chooser);
 
     void FormCreate();
@@ -135,6 +161,7 @@ private:
     void ShowEventTable();
     void SetMonitorLimit(int displayCount);
     void DrawSamples();
+    void ShowContrastWarnings();
     void ApplyPreset(std::array<TColorPicker *, 5> &pickers, const ColorPreset &preset);
     ColorModeTable &Table() { return m_host.ColorModeTablesToEdit()[size_t(m_event - 1)]; }
 
@@ -142,6 +169,9 @@ private:
     SetupHost &m_host;
     bool m_loading = true;
     int m_event = 1;
+    // Width and height percent of displays 1 ... (as many as there are
+    // monitors), edited here and stored on closing.
+    std::vector<std::pair<int, int>> m_safeAreas;
 };
 
 } // namespace sv::setup

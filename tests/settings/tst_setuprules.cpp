@@ -1,3 +1,4 @@
+#include "settings/Contrast.h"
 #include "settings/SetupRules.h"
 
 #include <QTest>
@@ -19,6 +20,7 @@ private slots:
     void restoreDefaultsResetsEveryEvent();
     void copies();
     void presetsOnTheirTabs();
+    void highContrastPresetsReadFromAfar();
     void x11ColoursInListOrder();
 };
 
@@ -197,6 +199,10 @@ void TestSetupRules::presetsOnTheirTabs()
              (QList<quint32>{0, 16777215, 65535, 16776960, 12632256}));
     QCOMPARE(values(sv::scorePanelColorPreset(PresetBackground::White)),
              (QList<quint32>{16777215, 0, 255, 8388608, 32768}));
+    QCOMPARE(values(sv::resultsColorPreset(PresetBackground::HighContrast)),
+             (QList<quint32>{0, 16777215, 65535, 16777215, 65535}));
+    QCOMPARE(values(sv::scorePanelColorPreset(PresetBackground::HighContrast)),
+             (QList<quint32>{0, 16777215, 65535, 16777215, 16777215}));
 
     // The black presets are the stored defaults.
     namespace s = sv::setting;
@@ -206,6 +212,24 @@ void TestSetupRules::presetsOnTheirTabs()
     QCOMPARE(sv::scorePanelColorPreset(PresetBackground::Black),
              (sv::ColorPreset{s::Background2.defaultValue, s::Name2.defaultValue, s::Score2.defaultValue,
                               s::DiffExec.defaultValue, s::Judge.defaultValue}));
+}
+
+void TestSetupRules::highContrastPresetsReadFromAfar()
+{
+    using sv::PresetBackground;
+    // Every text of the high-contrast presets well past the 4.5 the dialog
+    // asks for; the white defaults are why it asks (red on white is 4:1).
+    auto weakest = [](const sv::ColorPreset &p, const auto &texts) {
+        double ratio = 21;
+        for (int i : texts)
+            ratio = qMin(ratio, sv::contrastRatio(p[size_t(i)], p[0]));
+        return ratio;
+    };
+    QVERIFY(weakest(sv::resultsColorPreset(PresetBackground::HighContrast), sv::kResultsTextPickers) > 19);
+    QVERIFY(weakest(sv::scorePanelColorPreset(PresetBackground::HighContrast), sv::kScorePanelTextPickers) > 19);
+    QVERIFY(weakest(sv::resultsColorPreset(PresetBackground::White), sv::kResultsTextPickers) < sv::kMinTextContrast);
+    QVERIFY(weakest(sv::scorePanelColorPreset(PresetBackground::White), sv::kScorePanelTextPickers) <
+            sv::kMinTextContrast);
 }
 
 void TestSetupRules::x11ColoursInListOrder()

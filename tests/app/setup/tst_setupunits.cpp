@@ -141,9 +141,11 @@ private slots:
     void restoreAndCopies();
     void pickersPresetsAndSamples();
     void freeColourChoice();
+    void contrastWarningFollowsThePickers();
     void usePrimaryMonitor_data();
     void usePrimaryMonitor();
     void identifyAndDisplayStyle();
+    void safeAreaPerDisplay();
     void captionsFit();
 };
 
@@ -516,6 +518,61 @@ void TestSetupUnits::freeColourChoice()
     QCOMPARE(rig.settings.read(s::Header), mine);
 }
 
+// Below 4.5:1 a text colour is named under its tab while the operator
+// chooses; nothing stops the choice, the dialog or its closing.
+void TestSetupUnits::contrastWarningFollowsThePickers()
+{
+    Rig rig;
+    rig.open();
+    TfrmSetupUnits &d = *rig.dlg;
+    // The stored (black) defaults read well.
+    QVERIFY(d.lblContrastResults->isHidden());
+    QVERIFY(d.lblContrastScores->isHidden());
+
+    // The white preset's red header is 4:1 on white; its black texts pass.
+    d.btnWhiteResults->click();
+    QVERIFY(!d.lblContrastResults->isHidden());
+    QVERIFY2(d.lblContrastResults->text().contains(u"Header Text 3.9:1"_s), qPrintable(d.lblContrastResults->text()));
+    QVERIFY(!d.lblContrastResults->text().contains(u"Name/Data"_s));
+    QVERIFY(d.lblContrastScores->isHidden()); // the other tab's colours are unchanged
+
+    // A readable header takes the warning away at once.
+    d.cbResults[2]->pickIndex(sv::x11ColorIndex(sv::bgr::Black));
+    QVERIFY(d.lblContrastResults->isHidden());
+
+    // A change of background judges every text again: navy judges read on
+    // white but not on black, and white names the other way round.
+    const BgrColor navy{8388608};
+    d.tabColors->setCurrentWidget(d.tabScores);
+    d.cbScores[4]->pickIndex(sv::x11ColorIndex(navy));
+    QVERIFY(!d.lblContrastScores->isHidden());
+    QVERIFY(d.lblContrastScores->text().contains(u"Judges"_s));
+    d.cbScores[0]->pickIndex(sv::x11ColorIndex(sv::bgr::White));
+    QVERIFY(!d.lblContrastScores->text().contains(u"Judges"_s));
+    QVERIFY(d.lblContrastScores->text().contains(u"Name/Num 1.0:1"_s));
+
+    // "High Contrast" on each tab: white and yellow on black, no warning.
+    d.btnContrastScores->click();
+    QVERIFY(d.lblContrastScores->isHidden());
+    QStringList names;
+    for (auto *picker : d.cbScores)
+        names << picker->colorName();
+    QCOMPARE(names, (QStringList{u"Black"_s, u"White"_s, u"Yellow"_s, u"White"_s, u"White"_s}));
+    d.cbResults[3]->pickIndex(sv::x11ColorIndex(sv::bgr::Yellow)); // yellow names on white
+    QVERIFY(!d.lblContrastResults->isHidden());
+    d.btnContrastResults->click();
+    QVERIFY(d.lblContrastResults->isHidden());
+    QCOMPARE(d.smpResults->colors(), sv::resultsColorPreset(sv::PresetBackground::HighContrast));
+
+    // A poor choice is kept: warned about, never refused.
+    d.cbScores[2]->pickIndex(sv::x11ColorIndex(navy));
+    QVERIFY(!d.lblContrastScores->isHidden());
+    QVERIFY(d.close());
+    QVERIFY(MessageBox::history().isEmpty());
+    QCOMPARE(rig.settings.read(s::Score2), navy);
+    QCOMPARE(rig.settings.read(s::Border), sv::bgr::White);
+}
+
 void TestSetupUnits::usePrimaryMonitor_data()
 {
     QTest::addColumn<int>("monitors");
@@ -574,6 +631,46 @@ void TestSetupUnits::identifyAndDisplayStyle()
     QCOMPARE(rig.host.broughtToFront, 1);
     d.rdoAllEvents->click();
     QVERIFY(!d.grpMonitors->isVisibleTo(&d));
+}
+
+// One margin pair per display number, chosen by the display spinner, kept
+// within 0 ... 20 %, stored on closing; the display spinner follows the
+// number of display monitors as "Use primary monitor?" changes it.
+void TestSetupUnits::safeAreaPerDisplay()
+{
+    Rig rig(3, false); // two display monitors
+    rig.settings.write(s::safeAreaWidth(2), 5);
+    rig.settings.write(s::safeAreaHeight(2), 35); // beyond the limit
+    rig.open();
+    TfrmSetupUnits &d = *rig.dlg;
+    QVERIFY(d.grpSafeArea->isVisibleTo(&d)); // in both display styles
+    QCOMPARE(d.EditSafeDisplay->maximum(), 2);
+    QCOMPARE(d.EditSafeDisplay->value(), 1);
+    QCOMPARE(d.EditSafeWidth->value(), 0);
+    QCOMPARE(d.EditSafeHeight->value(), 0);
+    QCOMPARE(d.EditSafeWidth->maximum(), s::kMaxSafeAreaPercent);
+
+    d.EditSafeDisplay->setValue(2);
+    QCOMPARE(d.EditSafeWidth->value(), 5);
+    QCOMPARE(d.EditSafeHeight->value(), 20);
+    d.EditSafeWidth->setValue(7);
+    d.EditSafeDisplay->setValue(1);
+    QCOMPARE(d.EditSafeWidth->value(), 0); // display 1's own, untouched by display 2's edit
+    d.EditSafeHeight->setValue(4);
+
+    // The primary monitor in use: three displays to choose from.
+    d.chkUsePrimary->click();
+    QCOMPARE(d.EditSafeDisplay->maximum(), 3);
+    d.EditSafeDisplay->setValue(3);
+    d.EditSafeWidth->setValue(2);
+    QVERIFY(d.close());
+
+    const QList<std::pair<int, int>> stored{
+        {rig.settings.read(s::safeAreaWidth(1)), rig.settings.read(s::safeAreaHeight(1))},
+        {rig.settings.read(s::safeAreaWidth(2)), rig.settings.read(s::safeAreaHeight(2))},
+        {rig.settings.read(s::safeAreaWidth(3)), rig.settings.read(s::safeAreaHeight(3))},
+    };
+    QCOMPARE(stored, (QList<std::pair<int, int>>{{0, 4}, {7, 20}, {2, 0}}));
 }
 
 // Every caption shows whole in the fonts in use, on every page, in both

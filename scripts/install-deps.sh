@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-svg-dev libgl-dev libsqlite3-dev libpq-dev cmake g++ make postgresql
   xvfb xauth x11-xserver-utils fonts-liberation fonts-dejavu-core sqlite3
   libuemf-dev
+  qt6-httpserver-dev qt6-websockets-dev # the web server
+  chromium # the web server's end-to-end test opens a display page
   iproute2 # network namespaces for the silent-server test
 )
 

@@ -33,7 +33,7 @@ QByteArray displayPage(int display, const QUrlQuery &query)
     const QByteArray n = QByteArray::number(display);
     const QByteArray q = pictureQuery(query);
     const QByteArray background = frameOptions(query).transparent ? "transparent" : "#000";
-    QByteArray page = R"(<!DOCTYPE html>
+    QByteArray page = R"PAGE(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width,initial-scale=1">
 <title>Skyvane display @N@</title>
 <style>
@@ -59,14 +59,14 @@ img{position:absolute;left:0;top:0;width:100%;height:100%;object-fit:contain}
   connect();
 })();
 </script></body></html>
-)";
+)PAGE";
     page.replace("@N@", n).replace("@Q@", q).replace("@BG@", background);
     return page;
 }
 
 QByteArray remotePage()
 {
-    return R"(<!DOCTYPE html>
+    return R"PAGE(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width,initial-scale=1">
 <title>Skyvane remote</title>
 <style>
@@ -159,7 +159,7 @@ td,th{padding:3px 5px;border-bottom:1px solid #3a444f;text-align:left}
   setInterval(refresh, 2000);
 })();
 </script></body></html>
-)";
+)PAGE";
 }
 
 } // namespace sv::net

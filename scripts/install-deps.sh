@@ -9,6 +9,8 @@ PACKAGES=(
   xvfb xauth x11-xserver-utils fonts-liberation fonts-dejavu-core sqlite3
   libuemf-dev
   dpkg-dev file # the package: CPack reads the programs' library needs
+  qt6-httpserver-dev qt6-websockets-dev # the web server
+  chromium # the web server's end-to-end test opens a display page
   iproute2 # network namespaces for the silent-server test
   clang-14 libfuzzer-14-dev libclang-rt-14-dev # the checked build: sanitizers and fuzz targets
 )

@@ -136,6 +136,16 @@ inline const Setting<QString> DiscoveryNetworks = option(u"DiscoveryNetworks"_s,
 inline const Setting<QString> UpdateFolderAddress =
     option(u"UpdateFolderAddress"_s, u"https://updates.example.com/tallyra/files/"_s);
 
+// ---- The web server (setup dialog, "Network") --------------------------------
+// Off unless the operator turns it on (or starts with --http PORT).
+inline const Setting<bool> HttpEnabled = option(u"HttpEnabled"_s, false);
+// The address it listens on; loopback unless the operator chooses another.
+inline const Setting<QString> HttpAddress = option(u"HttpAddress"_s, u"127.0.0.1"_s);
+inline const Setting<int> HttpPort = option(u"HttpPort"_s, 8088);
+// Bearer token of the write calls: made at first use, shown in the setup
+// dialog, never logged.
+inline const Setting<QString> HttpToken = option(u"HttpToken"_s, QString());
+
 // ---- The meet database server ----------------------------------------------
 // A server gone silent (cable pulled, switch dead) counts as a lost
 // connection within about 15 s; seconds each, 0 leaves the system's value.

@@ -6,7 +6,7 @@ namespace sv::app {
 
 namespace {
 
-enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, Version, SnapshotDir, Reconnect, Sessions, Playlist };
+enum class Own { None, SettingsDir, Monitors, Windowed, Start, Help, Version, SnapshotDir, Reconnect, Sessions, Playlist, Http };
 
 Own ownOption(const QString &name)
 {
@@ -30,13 +30,15 @@ Own ownOption(const QString &name)
         return Own::Sessions;
     if (name == u"--playlist")
         return Own::Playlist;
+    if (name == u"--http")
+        return Own::Http;
     return Own::None;
 }
 
 bool takesValue(Own o)
 {
     return o == Own::SettingsDir || o == Own::Monitors || o == Own::SnapshotDir || o == Own::Sessions ||
-           o == Own::Playlist;
+           o == Own::Playlist || o == Own::Http;
 }
 
 QString absoluteFolder(const QString &dir)
@@ -98,6 +100,15 @@ StartOptions parseCommandLine(const QStringList &arguments)
         case Own::Playlist:
             options.playlist = absoluteFolder(value);
             break;
+        case Own::Http: {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                options.errors.append(QStringLiteral("--http needs a port number from 1 to 65535"));
+            else
+                options.httpPort = port;
+            break;
+        }
         case Own::Monitors: {
             QString error;
             options.monitorsText = value;
@@ -156,6 +167,8 @@ QStringList restartArguments(const StartOptions &options)
         args << QStringLiteral("--start");
     if (!options.playlist.isEmpty())
         args << QStringLiteral("--playlist") << options.playlist;
+    if (options.httpPort > 0)
+        args << QStringLiteral("--http") << QString::number(options.httpPort);
     args << QStringLiteral("--reconnect");
     return args;
 }
@@ -179,6 +192,7 @@ QString helpText()
                           "                       additional ones, e.g. 1,2.\n"
                           "  --playlist FILE      Open the results window with this results playlist and\n"
                           "                       start it once the displays run.\n"
+                          "  --http PORT          Turn the web server on for this run, on PORT.\n"
                           "  --reconnect          Started after a lost connection: keep trying the\n"
                           "                       server quietly for a while before asking.\n"
                           "  --version            Show the program's version.\n"

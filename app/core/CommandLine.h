@@ -20,6 +20,7 @@
 //   --snapshot-dir DIR   folder for display snapshots
 //   --playlist FILE      results playlist: the results window opens with it
 //                        and starts it once the displays run
+//   --http PORT          web server on for this run, on PORT (1 ... 65535)
 //   --reconnect          started after a lost connection: the server may
 //                        still be coming back, so connecting retries quietly
 //   --version            print the version
@@ -49,6 +50,7 @@ struct StartOptions
     QString snapshotDir;    // absolute; empty when not given
     QString playlist;       // --playlist, absolute; empty when not given
     bool reconnect = false; // the copy started after a lost connection
+    int httpPort = 0;       // --http: the web server on this port; 0 when not given
     QStringList parameters;
     // Own options given without a value or with a bad one, as messages.
     QStringList errors;
@@ -61,7 +63,7 @@ StartOptions parseCommandLine(const QStringList &arguments);
 
 // The replacement copy's arguments after a lost connection: the same settings
 // folder, monitors, windowed mode, snapshot folder, --start and --playlist
-// when they were given (an arena PC that had been started comes back running), then
+// and --http when they were given (an arena PC that had been started comes back running), then
 // --reconnect. Parameters are not repeated: they were meant for the copy that
 // got them.
 QStringList restartArguments(const StartOptions &options);

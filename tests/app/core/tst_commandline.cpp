@@ -27,6 +27,8 @@ QString describe(const StartOptions &o)
         parts << QStringLiteral("sessions=") + o.sessions.join(u'|');
     if (!o.playlist.isEmpty())
         parts << QStringLiteral("playlist=") + o.playlist;
+    if (o.httpPort > 0)
+        parts << QStringLiteral("http=%1").arg(o.httpPort);
     return parts.join(u' ');
 }
 
@@ -81,6 +83,9 @@ void TestCommandLine::parse_data()
     QTest::newRow("playlist") << QStringList{"--playlist", "/p/finals.txt", "--start"} << "start playlist=/p/finals.txt"
                               << QStringList() << 0;
     QTest::newRow("playlist without a file") << QStringList{"--playlist"} << "" << QStringList() << 1;
+    QTest::newRow("http port") << QStringList{"--http=8099"} << "http=8099" << QStringList() << 0;
+    QTest::newRow("http port out of range") << QStringList{"--http", "70000"} << "" << QStringList() << 1;
+    QTest::newRow("http port not a number") << QStringList{"--http", "web"} << "" << QStringList() << 1;
     QTest::newRow("value given to a switch") << QStringList{"--windowed=yes"} << "" << QStringList() << 1;
 }
 
@@ -119,6 +124,8 @@ void TestCommandLine::restart_data()
                        "--sessions",     "1,2", "--start",    "--reconnect"};
     QTest::newRow("the results playlist runs again")
         << QStringList{"--playlist", "/p/finals.txt"} << QStringList{"--playlist", "/p/finals.txt", "--reconnect"};
+    QTest::newRow("the web server comes back on its port")
+        << QStringList{"--http", "8099"} << QStringList{"--http", "8099", "--reconnect"};
     QTest::newRow("not started: stays stopped")
         << QStringList{"--settings-dir", "/p"} << QStringList{"--settings-dir", "/p", "--reconnect"};
     QTest::newRow("bad monitors not repeated") << QStringList{"--monitors", "junk"} << QStringList{"--reconnect"};
@@ -145,7 +152,7 @@ void TestCommandLine::helpListsOptions()
 {
     const QString help = sv::app::helpText();
     for (const char *option : {"--settings-dir", "--monitors", "--windowed", "--start", "--snapshot-dir", "--reconnect",
-                               "--sessions", "--playlist", "--help"})
+                               "--sessions", "--playlist", "--http", "--help"})
         QVERIFY2(help.contains(QLatin1StringView(option)), option);
 }
 

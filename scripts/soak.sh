@@ -13,10 +13,11 @@
 #            and the clock
 # A phase lasts a third of the time, at least 1 and at most 10 minutes. Every
 # 10 s the resident memory (VmRSS) of the running copy is sampled. The soak
-# fails when a copy's memory at its end is more than 5 % above its memory
-# after the first minute (phases of 90 s or more; the means of three samples
-# each), when a copy ends before its time, when the simulator stops, or when
-# a sanitizer reports anything (the leak check at each copy's exit included). Figures and logs: $SOAK_DIR (default: a new folder
+# fails when a copy's memory in its last minute is more than 5 % above its
+# memory in its second minute (the means of the samples; phases of 3 minutes
+# or more), when a copy ends before its time, when the simulator stops, or
+# when a sanitizer reports anything (the leak check at each copy's exit
+# included). Figures and logs: $SOAK_DIR (default: a new folder
 # under /tmp), kept on failure.
 # SOAK_NO_BUILD=1 skips building build-asan (scripts/ci-soak-fuzz.sh built it).
 set -euo pipefail
@@ -140,17 +141,23 @@ while [ $elapsed -lt $total ]; do
   wait "$app" || rc=$?
   app=
   # After the first minute (start-up, fonts, the first pictures and pages):
-  # the mean of the three samples from 60 s against the mean of the last
-  # three, so one busy sample neither fails nor hides a trend.
+  # the mean of the second minute against the mean of the last minute. A
+  # minute holds a whole swing of the memory (pages built and dropped, the
+  # sanitizer's quarantine), so neither a busy sample nor a quiet one decides.
   read -r base last peak < <(awk '
-    $1 >= 60 && nb < 3 { b += $2; nb++ } { v[n++] = $2; if ($2 > p) p = $2 }
-    END { if (n >= 9 && nb == 3) { for (i = n - 3; i < n; i++) l += v[i]; printf "%d %d %d\n", b / 3, l / 3, p }
-          else printf "- - %d\n", p }' "$work/phase.rss")
+    { t[n] = $1; v[n++] = $2; if ($2 > p) p = $2 }
+    END {
+      for (i = 0; i < n; i++) {
+        if (t[i] > 60 && t[i] <= 120) { b += v[i]; nb++ }
+        if (t[i] > t[n - 1] - 60) { l += v[i]; nl++ }
+      }
+      if (n > 0 && t[n - 1] >= 180 && nb > 0) printf "%d %d %d\n", b / nb, l / nl, p
+      else printf "- - %d\n", p + 0 }' "$work/phase.rss")
   if [ "$base" = - ]; then
     echo "phase $n ($mode): $t s, exit $rc, VmRSS peak $peak kB (too short to judge growth)"
   else
     growth=$(awk -v b="$base" -v l="$last" 'BEGIN { printf "%+.1f", (l - b) * 100 / b }')
-    echo "phase $n ($mode): $t s, exit $rc, VmRSS after 1 min $base kB, at the end $last kB ($growth %), peak $peak kB"
+    echo "phase $n ($mode): $t s, exit $rc, VmRSS second minute $base kB, last minute $last kB ($growth %), peak $peak kB"
     if awk -v b="$base" -v l="$last" 'BEGIN { exit !(l > b * 1.05) }'; then
       echo "FAIL phase $n ($mode): resident memory grew by more than 5 % after the first minute"
       failed=1

@@ -172,13 +172,14 @@ while [ $elapsed -lt $total ]; do
     failed=1
   fi
   elapsed=$(( elapsed + len ))
-  [ $failed -eq 0 ] || break
+  # Memory growth is judged for every phase; a crash or a report ends the run.
+  [ $rc -eq 0 ] || break
   ls "$work"/sanitizer/* >/dev/null 2>&1 && break
 done
 
 kill "$sim" 2>/dev/null || true
 wait "$sim" 2>/dev/null || true
-posted=$(sqlite3 "$db" "select count(*) from ScoreQueue")
+posted=$(sqlite3 -cmd ".timeout 10000" "$db" "select count(*) from ScoreQueue" || echo "?")
 echo "Scores posted: $posted"
 if ls "$work"/sanitizer/* >/dev/null 2>&1 || grep -l "runtime error:\|Sanitizer" "$work"/*.log >/dev/null 2>&1; then
   echo "FAIL: sanitizer reports:"

@@ -191,5 +191,9 @@ if [ $failed -ne 0 ]; then
   echo "Soak failed; logs in $work"
   exit 1
 fi
-echo "Soak passed: $(( elapsed / 60 )) min, figures in $figures"
-[ -n "${SOAK_DIR:-}" ] || rm -rf "$work"
+if [ -n "${SOAK_DIR:-}" ]; then
+  echo "Soak passed: $(( elapsed / 60 )) min, figures in $figures"
+else
+  echo "Soak passed: $(( elapsed / 60 )) min"
+  rm -rf "$work"
+fi

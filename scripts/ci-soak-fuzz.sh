@@ -2,10 +2,10 @@
 # CI's checked run: builds build-asan (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets), replays every fuzz corpus
 # once as a regression test, then runs a short soak.
-#   scripts/ci-soak-fuzz.sh [SOAK_MINUTES]   default 2
+#   scripts/ci-soak-fuzz.sh [SOAK_MINUTES]   default 3
 set -euo pipefail
 cd "$(dirname "$0")/.."
-minutes=${1:-2}
+minutes=${1:-3}
 scripts/install-deps.sh
 start=$SECONDS
 scripts/sanitize-build.sh

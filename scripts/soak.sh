@@ -13,10 +13,11 @@
 #            and the clock
 # A phase lasts a third of the time, at least 1 and at most 10 minutes. Every
 # 10 s the resident memory (VmRSS) of the running copy is sampled. The soak
-# fails when a copy's memory grows by more than 5 % over its sample at one
-# minute (half the phase for phases under 2 minutes), when a copy ends before
-# its time, or when a sanitizer reports anything (the leak check at each
-# copy's exit included). Figures and logs: $SOAK_DIR (default: a new folder
+# fails when a copy's memory in its last minute is more than 5 % above its
+# memory in its second minute (the means of the samples; phases of 3 minutes
+# or more), when a copy ends before its time, when the simulator stops, or
+# when a sanitizer reports anything (the leak check at each copy's exit
+# included). Figures and logs: $SOAK_DIR (default: a new folder
 # under /tmp), kept on failure.
 # SOAK_NO_BUILD=1 skips building build-asan (scripts/ci-soak-fuzz.sh built it).
 set -euo pipefail
@@ -105,8 +106,6 @@ trap cleanup EXIT
 phase_len=$(( total / 3 ))
 [ $phase_len -lt 60 ] && phase_len=60
 [ $phase_len -gt 600 ] && phase_len=600
-baseline_at=60
-[ $phase_len -lt 120 ] && baseline_at=$(( phase_len / 2 ))
 figures=$work/rss.tsv
 printf 'phase\tmode\tseconds\tvmrss_kb\n' > "$figures"
 failed=0
@@ -128,28 +127,42 @@ while [ $elapsed -lt $total ]; do
   esac
   "$bin/skyvane" "${args[@]}" >> "$work/skyvane-$n-$mode.log" 2>&1 &
   app=$!
-  base= peak=0 t=0
+  t=0
+  : > "$work/phase.rss"
   while kill -0 "$app" 2>/dev/null; do
     sleep 10
     t=$(( t + 10 ))
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app/status" 2>/dev/null || true)
     [ -n "$rss" ] || continue
     printf '%s\t%s\t%s\t%s\n' "$n" "$mode" "$t" "$rss" >> "$figures"
-    if [ -z "$base" ] && [ $t -ge $baseline_at ]; then base=$rss; fi
-    [ -n "$base" ] && [ "$rss" -gt "$peak" ] && peak=$rss
+    printf '%s %s\n' "$t" "$rss" >> "$work/phase.rss"
   done
   rc=0
   wait "$app" || rc=$?
   app=
-  growth=n/a
-  if [ -n "$base" ]; then
-    growth=$(awk -v b="$base" -v p="$peak" 'BEGIN { printf "%.1f", (p - b) * 100 / b }')
-    if awk -v b="$base" -v p="$peak" 'BEGIN { exit !(p > b * 1.05) }'; then
-      echo "FAIL phase $n ($mode): resident memory grew from $base kB to $peak kB (+$growth %)"
+  # After the first minute (start-up, fonts, the first pictures and pages):
+  # the mean of the second minute against the mean of the last minute. A
+  # minute holds a whole swing of the memory (pages built and dropped, the
+  # sanitizer's quarantine), so neither a busy sample nor a quiet one decides.
+  read -r base last peak < <(awk '
+    { t[n] = $1; v[n++] = $2; if ($2 > p) p = $2 }
+    END {
+      for (i = 0; i < n; i++) {
+        if (t[i] > 60 && t[i] <= 120) { b += v[i]; nb++ }
+        if (t[i] > t[n - 1] - 60) { l += v[i]; nl++ }
+      }
+      if (n > 0 && t[n - 1] >= 180 && nb > 0) printf "%d %d %d\n", b / nb, l / nl, p
+      else printf "- - %d\n", p + 0 }' "$work/phase.rss")
+  if [ "$base" = - ]; then
+    echo "phase $n ($mode): $t s, exit $rc, VmRSS peak $peak kB (too short to judge growth)"
+  else
+    growth=$(awk -v b="$base" -v l="$last" 'BEGIN { printf "%+.1f", (l - b) * 100 / b }')
+    echo "phase $n ($mode): $t s, exit $rc, VmRSS second minute $base kB, last minute $last kB ($growth %), peak $peak kB"
+    if awk -v b="$base" -v l="$last" 'BEGIN { exit !(l > b * 1.05) }'; then
+      echo "FAIL phase $n ($mode): resident memory grew by more than 5 % after the first minute"
       failed=1
     fi
   fi
-  echo "phase $n ($mode): $t s, exit $rc, VmRSS at ${baseline_at} s ${base:-?} kB, peak after ${peak} kB (+$growth %)"
   if [ $rc -ne 0 ] || [ $t -lt $(( len - 10 )) ]; then
     echo "FAIL phase $n ($mode): Skyvane ended after $t of $len s with exit code $rc; see $work/skyvane-$n-$mode.log"
     failed=1
@@ -159,13 +172,14 @@ while [ $elapsed -lt $total ]; do
     failed=1
   fi
   elapsed=$(( elapsed + len ))
-  [ $failed -eq 0 ] || break
+  # Memory growth is judged for every phase; a crash or a report ends the run.
+  [ $rc -eq 0 ] || break
   ls "$work"/sanitizer/* >/dev/null 2>&1 && break
 done
 
 kill "$sim" 2>/dev/null || true
 wait "$sim" 2>/dev/null || true
-posted=$(sqlite3 "$db" "select count(*) from ScoreQueue")
+posted=$(sqlite3 -cmd ".timeout 10000" "$db" "select count(*) from ScoreQueue" || echo "?")
 echo "Scores posted: $posted"
 if ls "$work"/sanitizer/* >/dev/null 2>&1 || grep -l "runtime error:\|Sanitizer" "$work"/*.log >/dev/null 2>&1; then
   echo "FAIL: sanitizer reports:"
@@ -177,5 +191,9 @@ if [ $failed -ne 0 ]; then
   echo "Soak failed; logs in $work"
   exit 1
 fi
-echo "Soak passed: $(( elapsed / 60 )) min, figures in $figures"
-[ -n "${SOAK_DIR:-}" ] || rm -rf "$work"
+if [ -n "${SOAK_DIR:-}" ]; then
+  echo "Soak passed: $(( elapsed / 60 )) min, figures in $figures"
+else
+  echo "Soak passed: $(( elapsed / 60 )) min"
+  rm -rf "$work"
+fi

@@ -56,6 +56,18 @@ void rollbackQuietly(Connection &c)
     }
 }
 
+// A score's transaction holds the write lock from its start. A deferred one
+// reads the queue first and asks for the lock at its insert; when the reader
+// (Skyvane consuming a score) has committed in between, SQLite refuses the
+// stale snapshot with "database is locked" at once, without waiting.
+void beginWrite(Connection &c)
+{
+    if (c.engine() == sv::db::Engine::Sqlite)
+        c.exec(QStringLiteral("begin immediate"));
+    else
+        c.beginTransaction();
+}
+
 } // namespace
 
 qint64 appendQueueScore(Connection &c, const QueueScore &s, const QDateTime &dt)
@@ -377,7 +389,7 @@ std::optional<PostedScore> LiveMeet::postNext()
     q.stick = shown.stick.value_or(0);
 
     Connection &c = *d->c;
-    c.beginTransaction();
+    beginWrite(c);
     try {
         QDateTime dt = d->clock->wallNow();
         const QDateTime latest = latestQueueTime(c);

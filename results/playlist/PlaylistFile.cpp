@@ -34,10 +34,10 @@ QStringList ReadPlaylist(const QString &path)
     QStringList entries;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
-        QString line = lines.at(n);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.trimmed().isEmpty())
+        // Blanks and carriage returns around an entry are no part of it (a
+        // stray one would be saved again and again).
+        const QString line = lines.at(n).trimmed();
+        if (line.isEmpty())
             continue;
         try {
             ParseEntry(line);

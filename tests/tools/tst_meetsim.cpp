@@ -18,6 +18,9 @@
 #include <QtTest>
 
 #include <charconv>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <cmath>
 #include <map>
 
@@ -145,6 +148,7 @@ private slots:
     void liveResumesOverANewConnection_data();
     void liveResumesOverANewConnection();
     void liveStopsByItself();
+    void liveWaitsForAnotherWriter();
     void liveRejectsUnknownMeet();
 
     void bulkMarksOldestConsumed_data();
@@ -995,6 +999,40 @@ void TestMeetSim::liveResumesOverANewConnection()
     QCOMPARE(count(*again, "select count(*) from (select Num, Event from ScoreQueue where MeetID = 4 "
                            "group by Num, Event having count(*) > 1) d"),
              0);
+}
+
+// Skyvane writes its consumption rows into the same file. A score posted
+// while another connection holds the write lock waits for it, instead of
+// failing with "database is locked" when its read snapshot went stale.
+void TestMeetSim::liveWaitsForAnotherWriter()
+{
+    ScratchDatabase db;
+    if (db.address().engine != sv::db::Engine::Sqlite)
+        QSKIP("the write lock of an SQLite file");
+    auto c = createAt(db);
+    LiveMeet live(*c, 4);
+    QVERIFY(live.postNext().has_value());
+
+    std::promise<void> locked;
+    std::thread writer([&] {
+        auto w = sv::db::Connection::open(db.address());
+        w->exec(QStringLiteral("begin immediate"));
+        w->exec(QStringLiteral("update Host set LastMeet = LastMeet"));
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        w->commit();
+    });
+    locked.get_future().wait();
+    QString error;
+    std::optional<PostedScore> posted;
+    try {
+        posted = live.postNext();
+    } catch (const DbError &e) {
+        error = e.message();
+    }
+    writer.join();
+    QVERIFY2(posted.has_value(), qPrintable(error));
+    QCOMPARE(count(*c, "select count(*) from ScoreQueue"), 2);
 }
 
 void TestMeetSim::liveStopsByItself()

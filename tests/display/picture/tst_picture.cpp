@@ -38,15 +38,23 @@ quint32 crc32(const QByteArray &bytes)
 
 QByteArray bigEndian(quint32 v)
 {
-    return QByteArray({char(v >> 24), char(v >> 16), char(v >> 8), char(v)});
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
 }
 
-// Only the header of a picture that claims width x height pixels: what a
-// damaged file or a poster scanned for print gives the reader first.
-QByteArray pngHeader(quint32 width, quint32 height)
+QByteArray pngChunk(const QByteArray &typeAndData)
 {
-    const QByteArray ihdr = QByteArray("IHDR") + bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\0\0\0", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + ihdr + bigEndian(crc32(ihdr));
+    return bigEndian(quint32(typeAndData.size() - 4)) + typeAndData + bigEndian(crc32(typeAndData));
+}
+
+// A picture that claims width x height pixels and ends after a few bytes of
+// them: what a damaged file or a poster scanned for print gives the reader.
+QByteArray pngHeader(quint32 width, quint32 height, char colourType = 2)
+{
+    const QByteArray ihdr = QByteArray("IHDR") + bigEndian(width) + bigEndian(height) + char(8) + colourType +
+                            QByteArray("\0\0\0", 3);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk(ihdr) + pngChunk(QByteArray("IDAT\x78\x9c\x63\0\0", 9)) +
+           pngChunk("IEND");
 }
 
 QByteArray bmpHeader(qint32 width, qint32 height)
@@ -225,6 +233,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("png 20000 x 20000") << "poster.png" << pngHeader(20000, 20000);
+        // 121 MB as grey bytes, 484 MB once made 32-bit for drawing.
+        QTest::newRow("grey png 11000 x 11000") << "grey.png" << pngHeader(11000, 11000, 0);
         QTest::newRow("bmp 9000 x 8000") << "poster.bmp" << bmpHeader(9000, 8000);
         QTest::newRow("png named jpg") << "poster.jpg" << pngHeader(30000, 3000);
     }

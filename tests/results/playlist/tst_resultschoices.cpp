@@ -153,6 +153,9 @@ private slots:
         QTest::newRow("blank lines and CRLF")
             << QByteArray("\r\n" + good + "\r\n  \r\n" + good + "\r\n") << 2 << QString();
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" + good + "\n") << 1 << QString();
+        // Kept as the bare entry text, so saving it again writes the same file.
+        QTest::newRow("a stray carriage return") << QByteArray(good + "\r\r\n" + good + "\r") << 2 << QString();
+        QTest::newRow("blanks around") << QByteArray("  " + good + " \t\n") << 1 << QString();
         QTest::newRow("empty file") << QByteArray() << 0 << QString();
         QTest::newRow("a line of text") << QByteArray(good + "\nVault finals\n") << -1 << QStringLiteral("Line 2 ");
         QTest::newRow("an unknown type") << QByteArray("\n\n[1][x][Scores]\n") << -1 << QStringLiteral("Line 3 ");
@@ -165,7 +168,10 @@ private slots:
         QFETCH(QString, message);
         const QString path = write(bytes);
         if (entries >= 0) {
-            QCOMPARE(ReadPlaylist(path).size(), entries);
+            const QStringList read = ReadPlaylist(path);
+            QCOMPARE(read.size(), entries);
+            for (const QString &entry : read)
+                QCOMPARE(entry, validEntry());
             return;
         }
         try {

@@ -31,6 +31,7 @@ log=$work/skyvane.log
 simlog=$work/meetsim.log
 pgdir=$work/pg
 mkdir -p "$settings"
+chmod 755 "$work" # the server runs as the postgres user, below this folder
 sim=
 writer=
 first=

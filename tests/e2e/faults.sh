@@ -31,6 +31,7 @@ log=$work/skyvane.log
 simlog=$work/meetsim.log
 pgdir=$work/pg
 mkdir -p "$settings"
+chmod 755 "$work" # the server runs as the postgres user, below this folder
 sim=
 writer=
 first=
@@ -160,11 +161,11 @@ finish() { # EXPECTED-RESTARTS (-1: any)
   local now
   now=$(last_pid)
   kill -0 "$now" 2>/dev/null || fail "the last copy (process $now) is not running"
-  local restarts posted rows done retaken boxes
+  local restarts posted rows taken_rows retaken boxes
   restarts=$(grep -c "after a lost connection" "$log" || true)
   posted=$(sed -n 's/^posted \([0-9]*\) scores.*/\1/p' "$simlog")
   rows=$(queued)
-  done=$(consumed)
+  taken_rows=$(consumed)
   # Scores taken more than once: each must be the last score its copy took
   # on that event (the copy lost its connection before the row was consumed)
   # and be taken again by a later copy, never twice by the same one.
@@ -190,10 +191,10 @@ finish() { # EXPECTED-RESTARTS (-1: any)
   boxes=$(grep "Message box" "$log" | grep -v "Tallyra Server Connection" || true)
   [ -z "$boxes" ] || fail "error boxes reached the operator: $boxes"
   if grep -qi "database is locked" "$log"; then fail "\"database is locked\" reached the program's output"; fi
-  [ "$rows" = "$done" ] || fail "$rows queue rows, $done consumed by Skyvane"
+  [ "$rows" = "$taken_rows" ] || fail "$rows queue rows, $taken_rows consumed by Skyvane"
   [ "$expected" -lt 0 ] || [ "$restarts" -eq "$expected" ] || fail "$restarts restarts, expected $expected"
   echo "FIGURES $mode: stops $stops_done, restarts $restarts, rows posted ${posted:-?}, queue rows of the sessions $rows," \
-       "consumed $done, re-taken $retaken, scores shown $(taken), simulator reconnects $(grep -c '^reconnected' "$simlog" || true)"
+       "consumed $taken_rows, re-taken $retaken, scores shown $(taken), simulator reconnects $(grep -c '^reconnected' "$simlog" || true)"
   [ "$failed" -eq 0 ] || exit 1
   say "passed"
 }

@@ -14,6 +14,10 @@ TfrmMultiview *TfrmSGMain::MultiviewWindow() const
 
 void TfrmSGMain::btnMultiviewClick()
 {
+    // A window just closed is still waiting for its deletion: a new one
+    // takes its place (and reads the place it left).
+    if (m_multiview && !m_multiview->isVisible())
+        delete m_multiview.data();
     if (!m_multiview) {
         m_multiview = new TfrmMultiview([this] { return DisplaysInUse(); }, m_settings.get(), this);
         m_multiview->setAttribute(Qt::WA_DeleteOnClose);

@@ -4,6 +4,7 @@
 #include "app/SVMain.h"
 
 #include "app/core/DateHandling.h"
+#include "app/multiview/Multiview.h"
 #include "app/core/USingleInst.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/TextFit.h"
@@ -322,8 +323,11 @@ void TfrmSGMain::FormClose()
     if (m_closed || m_startupFailed)
         return;
     m_closed = true;
-    // The results window goes before the displays it drives.
+    // The results window goes before the displays it drives; the multiview
+    // keeps its place.
     delete m_resultsWindow.data();
+    if (m_multiview)
+        m_multiview->close();
     m_feed->stopTimers();
     m_feed->setBoards({});
     if (m_snapshots)

@@ -18,6 +18,7 @@
 //   SVMainGraphics.cpp  the graphic list editor and the show-graphic window
 //   SVMainResults.cpp   the results window
 //   SVMainMonitors.cpp  monitors that come and go while the program runs
+//   SVMainMultiview.cpp the multiview window
 
 #include "app/SVErrorHandler.h"
 #include "app/core/CommandLine.h"
@@ -82,6 +83,7 @@ class TfrmResultsGraphic;
 namespace sv::app {
 
 class TSingleInst;
+class TfrmMultiview;
 class TfrmShowGraphic;
 
 // Starts a program detached; false when it could not be started.
@@ -289,6 +291,11 @@ public:
     // Where the graphic list editor writes DisplayList.txt.
     QString GraphicListPath() const;
 
+    // ---- Multiview (at most one, not modal; SVMainMultiview.cpp) ----------------
+    // "Multiview": the one multiview window, created when needed, restored and shown.
+    void btnMultiviewClick();
+    TfrmMultiview *MultiviewWindow() const;
+
     // ---- Controls, by their design names -------------------------------------
     QTabWidget *Ribbon = nullptr;
     QToolButton *btnTimer = nullptr;
@@ -296,6 +303,7 @@ public:
     QToolButton *btnShowGraphic = nullptr;
     QToolButton *btnGraphicList = nullptr;
     QToolButton *btnRestartCycle = nullptr;
+    QToolButton *btnMultiview = nullptr;
     QToolButton *btnAboutMenu = nullptr;
     QAction *actCheckUpdates = nullptr;
     QAction *actAbout = nullptr;
@@ -468,6 +476,7 @@ private:
     void SetFeedBoards();
 
     QPointer<TfrmShowGraphic> m_showGraphic;
+    QPointer<TfrmMultiview> m_multiview;
     // Ribbon commands whose windows are not part of the program yet.
     QList<QWidget *> m_unavailable;
 };

@@ -115,6 +115,7 @@ constexpr RibbonButton kMainButtons[] = {
     {"btnShowGraphic", "Show Graphic", QStyle::SP_DesktopIcon},
     {"btnGraphicList", "Graphic List", QStyle::SP_FileDialogListView},
     {"btnRestartCycle", "Restart Cycle", QStyle::SP_MediaSkipBackward},
+    {"btnMultiview", "Multiview", QStyle::SP_ComputerIcon},
 };
 
 constexpr RibbonButton kSetupButtons[] = {
@@ -344,6 +345,7 @@ void TfrmSGMain::BuildRibbon()
     btnShowGraphic = findChild<QToolButton *>(QStringLiteral("btnShowGraphic"));
     btnGraphicList = findChild<QToolButton *>(QStringLiteral("btnGraphicList"));
     btnRestartCycle = findChild<QToolButton *>(QStringLiteral("btnRestartCycle"));
+    btnMultiview = findChild<QToolButton *>(QStringLiteral("btnMultiview"));
     btnSetup = findChild<QToolButton *>(QStringLiteral("btnSetup"));
     btnManageServers = findChild<QToolButton *>(QStringLiteral("btnManageServers"));
 }
@@ -455,6 +457,7 @@ void TfrmSGMain::ConnectControls()
     connect(btnRestartCycle, &QToolButton::clicked, this, &TfrmSGMain::btnRestartCycleClick);
     connect(btnGraphicList, &QToolButton::clicked, this, &TfrmSGMain::btnGraphicListClick);
     connect(btnShowGraphic, &QToolButton::clicked, this, &TfrmSGMain::btnShowGraphicClick);
+    connect(btnMultiview, &QToolButton::clicked, this, &TfrmSGMain::btnMultiviewClick);
     connect(btnResults, &QToolButton::clicked, this, &TfrmSGMain::btnResultsClick);
     connect(actAbout, &QAction::triggered, this, &TfrmSGMain::btnAboutClick);
     connect(actCheckUpdates, &QAction::triggered, this, [this] { CheckForUpdates(false); });

@@ -124,6 +124,13 @@ inline const Setting<int> RestartMin = option(u"RestartMin"_s, 0);
 inline const Setting<int> RestartSec = option(u"RestartSec"_s, 0);
 inline const Setting<bool> Restart = option(u"Restart"_s, false);
 
+// The multiview window's place and size on the desktop; a left of -1 (never
+// placed) puts it where the system likes.
+inline const Setting<int> MultiviewLeft = option(u"MultiviewLeft"_s, -1);
+inline const Setting<int> MultiviewTop = option(u"MultiviewTop"_s, -1);
+inline const Setting<int> MultiviewWidth = option(u"MultiviewWidth"_s, 800);
+inline const Setting<int> MultiviewHeight = option(u"MultiviewHeight"_s, 500);
+
 // First day the weekly update check is due; invalid (empty) means due now.
 inline const Setting<QDate> NextVerCheck = option(u"NextVerCheck"_s, QDate());
 

@@ -102,6 +102,7 @@ void TfrmSGMain::btnSetupClick()
     ReadOptionsAfterSetup();
     for (TfrmDisplay *d : DisplaysInUse()) {
         d->ApplyColorSettings();
+        d->ApplySafeArea();
         if (m_openScoring != openScoring)
             d->SetOpenScoring(m_openScoring); // lays the board out again
     }
@@ -136,8 +137,10 @@ int TfrmSGMain::UsePrimaryMonitorChanged(bool usePrimary)
             }
         }
     }
-    for (int i = 0; i < int(m_displays.size()); ++i)
+    for (int i = 0; i < int(m_displays.size()); ++i) {
         m_displays[size_t(i)]->DisplayNumber = i - m_plan.FirstDisplay + 1;
+        m_displays[size_t(i)]->ApplySafeArea(); // the margin goes with the number
+    }
     SetFeedBoards();
     return m_plan.DisplayCount;
 }

@@ -20,11 +20,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace sv::display {
 
@@ -45,6 +47,21 @@ void paintBlack(QWidget *w)
     p.setColor(QPalette::WindowText, Qt::white);
     w->setPalette(p);
 }
+
+// The board layer: it fills the window and, around the safe area, shows
+// the colour the window asks for (that of the form in front).
+class MattePanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::function<QColor()> colour;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), colour ? colour() : QColor(Qt::black));
+    }
+};
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QFont &font, const QColor &colour)
 {
@@ -88,7 +105,8 @@ int fitInto(const QString &family, bool bold, int px, const QString &text, QSize
 
 TfrmDisplay::TfrmDisplay(DisplayHost &host, const sv::Clock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , pnlDisplay(new QWidget(this))
+    , pnlDisplay(new MattePanel(this))
+    , pnlContent(new QWidget(pnlDisplay))
     , imgLogo(new TPicturePlayer(clock, this))
     , Panel1(new QWidget(this))
     , dxfClock2(new TdxfClock(TdxfClock::Style::Text, clock, Panel1))
@@ -114,6 +132,8 @@ TfrmDisplay::TfrmDisplay(DisplayHost &host, const sv::Clock &clock, QWidget *par
 
     pnlDisplay->setObjectName(QStringLiteral("pnlDisplay"));
     paintBlack(pnlDisplay);
+    static_cast<MattePanel *>(pnlDisplay)->colour = [this] { return matteColor(); };
+    pnlContent->setObjectName(QStringLiteral("pnlContent"));
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setBackgroundColor(Qt::black);
     imgLogo->hide();
@@ -176,29 +196,68 @@ void TfrmDisplay::CreateChildForms()
     if (!frmMeetMode) {
         // Each layout is sized to the panel as it is created (hidden).
         for (size_t i = 0; i < m_layouts.size(); ++i) {
-            m_layouts[i] = new TScoreLayoutForm(kAllLayouts[i], pnlDisplay);
+            m_layouts[i] = new TScoreLayoutForm(kAllLayouts[i], pnlContent);
             m_layouts[i]->hide();
         }
-        // The board follows pnlDisplay's size by itself.
-        frmMeetMode = new TfrmMeetMode(pnlDisplay);
+        // The board follows pnlContent's size by itself.
+        frmMeetMode = new TfrmMeetMode(pnlContent);
         frmMeetMode->hide();
-        // The results pages, hidden; each follows pnlDisplay's size by itself.
-        m_pages[size_t(ResultsPageKind::EventResults)] = new TfrmEventResults(pnlDisplay);
-        m_pages[size_t(ResultsPageKind::TeamResults)] = new TfrmTeamResults(pnlDisplay);
-        m_pages[size_t(ResultsPageKind::TeamResultsNCAA)] = new TfrmTeamResultsNCAA(pnlDisplay);
-        m_pages[size_t(ResultsPageKind::Rotations)] = new TfrmRotations(pnlDisplay);
+        // The results pages, hidden; each follows pnlContent's size by itself.
+        m_pages[size_t(ResultsPageKind::EventResults)] = new TfrmEventResults(pnlContent);
+        m_pages[size_t(ResultsPageKind::TeamResults)] = new TfrmTeamResults(pnlContent);
+        m_pages[size_t(ResultsPageKind::TeamResultsNCAA)] = new TfrmTeamResultsNCAA(pnlContent);
+        m_pages[size_t(ResultsPageKind::Rotations)] = new TfrmRotations(pnlContent);
+        // The margin follows the form in front: shown, hidden, raised.
+        for (QObject *form : pnlContent->children())
+            form->installEventFilter(this);
     }
     pnlDisplay->hide();
     ApplyColorSettings();
+    ApplySafeArea();
     Timer2->start();
-    m_savedRowTops = captureSavedRowTops(pnlDisplay->size());
+    m_savedRowTops = captureSavedRowTops(pnlContent->size());
+}
+
+void TfrmDisplay::ApplySafeArea()
+{
+    const sv::Settings *s = m_host.DisplaySettings();
+    if (!s || DisplayNumber < 1) {
+        SetSafeArea({});
+        return;
+    }
+    SetSafeArea({s->read(sv::setting::safeAreaWidth(DisplayNumber)),
+                 s->read(sv::setting::safeAreaHeight(DisplayNumber))});
+}
+
+void TfrmDisplay::SetSafeArea(SafeArea margins)
+{
+    if (margins == m_safeArea)
+        return;
+    m_safeArea = margins;
+    layOut();
+}
+
+QColor TfrmDisplay::matteColor() const
+{
+    const QObjectList &forms = pnlContent->children(); // back to front
+    for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
+        const auto *form = qobject_cast<const QWidget *>(*it);
+        if (!form || form->isHidden())
+            continue;
+        if (const auto *layout = qobject_cast<const TScoreLayoutForm *>(form))
+            return layout->RoleColor(ColorRole::Background);
+        if (form == frmMeetMode)
+            return colorFromBgr(frmMeetMode->BackgroundColor().value);
+        return colorFromBgr(m_boardBackground.value); // a results page
+    }
+    return Qt::black;
 }
 
 SavedRowTops TfrmDisplay::rowTopsFor(QSize content) const
 {
     // A layout centred on a screen of another shape is drawn smaller than
     // the panel the tops were saved at: its own tops.
-    return content == pnlDisplay->size() ? m_savedRowTops : captureSavedRowTops(content);
+    return content == pnlContent->size() ? m_savedRowTops : captureSavedRowTops(content);
 }
 
 TScoreLayoutForm *TfrmDisplay::ScoreLayout(LayoutId id) const
@@ -242,6 +301,7 @@ void TfrmDisplay::ApplyColorSettings()
             page->SetScoreColor(readSetting(s, sv::setting::Score1));
     }
     m_boardBackground = frmMeetMode->BackgroundColor();
+    pnlDisplay->update();
 }
 
 void TfrmDisplay::OpenTables()
@@ -536,6 +596,7 @@ void TfrmDisplay::SetBoardBackground(BgrColor colour)
     for (ResultsPage *page : m_pages)
         if (page)
             page->SetBackgroundColor(colour);
+    pnlDisplay->update();
 }
 
 QString TfrmDisplay::dateText(bool hour24) const
@@ -882,8 +943,9 @@ void TfrmDisplay::bringToFront()
 
 void TfrmDisplay::LayoutClockAndCountdown()
 {
-    const int W = width();
-    const int H = height();
+    // Panel1 and Panel2 lie on the safe area; their labels from its corner.
+    const int W = ContentRect().width();
+    const int H = ContentRect().height();
     const QString tahoma = QStringLiteral("Tahoma");
     const QString narrow = QStringLiteral("Arial Narrow");
 
@@ -950,11 +1012,37 @@ void TfrmDisplay::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+bool TfrmDisplay::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+    case QEvent::PaletteChange:
+        if (watched->parent() == pnlContent)
+            pnlDisplay->update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfrmDisplay::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    for (QWidget *layer : {pnlDisplay, static_cast<QWidget *>(imgLogo), Panel1, Panel2})
+    layOut();
+}
+
+void TfrmDisplay::layOut()
+{
+    // The board and picture layers fill the window; what is read lies on
+    // the safe area.
+    for (QWidget *layer : {pnlDisplay, static_cast<QWidget *>(imgLogo)})
         fillWindow(layer);
+    const QRect content = ContentRect();
+    for (QWidget *layer : {pnlContent, Panel1, Panel2})
+        layer->setGeometry(content);
     for (TScoreLayoutForm *form : m_layouts)
         if (form)
             fillWindow(form);
@@ -962,6 +1050,7 @@ void TfrmDisplay::resizeEvent(QResizeEvent *event)
         if (page)
             fillWindow(page->Widget());
     LayoutClockAndCountdown();
+    pnlDisplay->update();
 }
 
 void TfrmDisplay::fillWindow(QWidget *layer)

@@ -8,7 +8,11 @@
 // forms: score layouts, the meet-mode board, results pages), imgLogo (the
 // idle cycle's pictures), Panel1 (the two clocks and the date labels) and
 // Panel2 (the countdown). What shows is decided by which front layers are
-// visible.
+// visible. The display's safe area insets what the audience reads:
+// pnlContent (inside pnlDisplay, the child forms' parent), Panel1 and Panel2
+// lie on the inset rectangle, while pnlDisplay still fills the window and
+// paints the margin in the colour of the form in front, so the background
+// reaches the window's edges.
 // Timer1 is the score timer of "One event at a time" (ScoreCycle does the
 // work, its database half on the host's FeedWorker when there is one, and
 // the window applies what comes back), Timer2 the idle cycle (IdleCycle
@@ -25,6 +29,7 @@
 #include "display/core/DisplayOwner.h"
 #include "display/core/IdleCycle.h"
 #include "display/core/LayoutResizer.h"
+#include "display/core/SafeArea.h"
 #include "display/core/ScoreLayouts.h"
 #include "feed/FeedInterfaces.h"
 #include "feed/ScoreCycle.h"
@@ -76,6 +81,13 @@ public:
     void CreateChildForms();
     // Colours of the child forms from the settings store, read anew.
     void ApplyColorSettings();
+    // This display's safe area from the settings store (by DisplayNumber),
+    // read anew, and everything laid out again inside it.
+    void ApplySafeArea();
+    void SetSafeArea(SafeArea margins);
+    SafeArea Margins() const { return m_safeArea; }
+    // Where the content is laid out: the window less the safe-area margins.
+    QRect ContentRect() const { return safeAreaRect(size(), m_safeArea); }
     void OpenTables();
     void CloseTables();
     bool TablesOpen() const { return m_tablesOpen; }
@@ -125,6 +137,8 @@ public:
     int IdleIntervalMs() const;
     // The layers, front to back, and the board; tests look, verbs change.
     const QWidget *BoardLayer() const { return pnlDisplay; }
+    // The child forms' parent inside the board layer, on ContentRect().
+    const QWidget *ContentPanel() const { return pnlContent; }
     const TPicturePlayer *PictureLayer() const { return imgLogo; }
     const QWidget *ClockLayer() const { return Panel1; }
     const QWidget *CountdownLayer() const { return Panel2; }
@@ -184,7 +198,7 @@ public:
 
     // CountdownDisplay
     void setCountdownShowing(bool on) override;
-    int clientHeight() const override { return height(); }
+    int clientHeight() const override { return ContentRect().height(); }
     int messageWidth() const override;
     QFont messageFont() const override;
     void setMessage(const QString &text, int height, int pixelSize) override;
@@ -216,6 +230,7 @@ private:
     // interval, a tick delivered by hand) through tests/support.
     friend struct DisplayTestAccess;
     QWidget *const pnlDisplay;
+    QWidget *const pnlContent;
     TPicturePlayer *const imgLogo;
     QWidget *const Panel1;
 
@@ -247,11 +262,17 @@ public:
     const SavedRowTops &RowTops() const { return m_savedRowTops; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fillWindow(QWidget *layer);
+    // Every layer and form placed for the window's size and safe area.
+    void layOut();
+    // The colour of the safe-area margin: that of the form in front of
+    // pnlContent, black when none shows.
+    QColor matteColor() const;
     // Hides the other results pages, takes the window and shows this one.
     ResultsPage *showResultsPage(ResultsPageKind kind);
     // The layout the meet and the aspect ratio call for, shown in front.
@@ -287,6 +308,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stopStep;
     std::array<ResultsPage *, 4> m_pages{};
     BgrColor m_boardBackground{};
+    SafeArea m_safeArea;
     QString m_clockFormat = QStringLiteral("h:mm:ss AM/PM");
     // For Owner(): what the layers alone do not tell.
     QRect m_monitor;

@@ -112,8 +112,8 @@ private slots:
         for (ResultsPageKind kind : kKinds) {
             TRptChildForm *page = form(d, kind);
             QVERIFY(page);
-            QCOMPARE(page->parentWidget(), d.BoardLayer());
-            QCOMPARE(page->geometry(), d.BoardLayer()->rect());
+            QCOMPARE(page->parentWidget(), d.ContentPanel());
+            QCOMPARE(page->geometry(), d.ContentPanel()->rect());
             QVERIFY(!page->isVisibleTo(d.BoardLayer()));
         }
         QVERIFY(!d.ResultsShowing());

@@ -17,6 +17,7 @@
 //                       does to the running displays
 //   SVMainGraphics.cpp  the graphic list editor and the show-graphic window
 //   SVMainResults.cpp   the results window
+//   SVMainNetwork.cpp   the web server and the remote commands it runs
 
 #include "app/SVErrorHandler.h"
 #include "app/core/CommandLine.h"
@@ -24,6 +25,7 @@
 #include "app/core/Monitors.h"
 #include "display/DisplayHost.h"
 #include "feed/FeedInterfaces.h"
+#include "net/RemoteControl.h"
 #include "settings/Settings.h"
 #include "app/setup/SetupHost.h"
 
@@ -68,9 +70,14 @@ namespace sv::update {
 struct UpdateCheckSetup;
 }
 namespace sv::display {
+class Countdown;
+class SystemChime;
 class TfrmDisplay;
 class TSnapshotWriter;
 } // namespace sv::display
+namespace sv::net {
+class WebServer;
+}
 namespace sv::results {
 class ResultsHost;
 class TfrmResultsGraphic;
@@ -124,7 +131,8 @@ class TfrmSGMain : public QWidget,
                    public sv::feed::FeedStatus,
                    public sv::display::DisplayHost,
                    public LostConnectionHandler,
-                   public sv::setup::SetupHost
+                   public sv::setup::SetupHost,
+                   public sv::net::RemoteControl
 {
     Q_OBJECT
 
@@ -267,6 +275,30 @@ public:
     // Where the graphic list editor writes DisplayList.txt.
     QString GraphicListPath() const;
 
+    // ---- Web server and remote commands (SVMainNetwork.cpp) -------------------
+    // Null while the web server is off or could not start.
+    sv::net::WebServer *WebServer() const;
+    // Where the web server serves, or why it is off (Setup's "Network" tab).
+    QString WebServerState() const override { return m_webState; }
+    // Started at show when the setting or --http turns it on; again after
+    // Setup when its settings changed.
+    void StartWebServer();
+    void StopWebServer();
+    // The folder remote playlist calls may name files in.
+    QString SettingsFolder() const;
+
+    sv::net::RemoteStatus remoteStatus() const override;
+    sv::net::CommandResult remoteStart() override;
+    sv::net::CommandResult remoteStop() override;
+    sv::net::CommandResult remotePause(bool paused) override;
+    sv::net::CommandResult remoteCountdownStart(const sv::net::CountdownValues &values) override;
+    sv::net::CommandResult remoteCountdownStop() override;
+    sv::net::CommandResult remoteShowGraphic(int index, int display, bool isStatic) override;
+    sv::net::CommandResult remotePlaylistStart(const QString &path) override;
+    sv::net::CommandResult remotePlaylistStop() override;
+    // The countdown a remote call started; null before the first.
+    sv::display::Countdown *RemoteCountdown() const { return m_remoteCountdown.get(); }
+
     // ---- Controls, by their design names -------------------------------------
     QTabWidget *Ribbon = nullptr;
     QToolButton *btnTimer = nullptr;
@@ -381,6 +413,9 @@ private:
     void SelectLastMeet();
 
     // SVMainCommands.cpp
+    // Start: refusal null shows a refused start in a message box; otherwise
+    // the reason goes there and nothing is shown.
+    void StartGenerator(QString *refusal);
     void SetSelectionEnabled(bool enabled);
     void ResumeTimers();
     void PauseTimers();
@@ -435,6 +470,18 @@ private:
     void SetFeedBoards();
 
     QPointer<TfrmShowGraphic> m_showGraphic;
+
+    // SVMainNetwork.cpp
+    struct Network;
+    struct NetworkDeleter
+    {
+        void operator()(Network *network) const;
+    };
+    std::unique_ptr<Network, NetworkDeleter> m_network;
+    QString m_webState;
+    std::unique_ptr<sv::display::SystemChime> m_remoteChime;
+    std::unique_ptr<sv::display::Countdown> m_remoteCountdown;
+    sv::net::CountdownValues m_remoteCountdownValues;
     // Ribbon commands whose windows are not part of the program yet.
     QList<QWidget *> m_unavailable;
 };

@@ -10,7 +10,6 @@
 #include "display/DisplayFrames.h"
 #include "display/countdown/Countdown.h"
 #include "display/countdown/CountdownWindow.h"
-#include "display/picture/PicturePlayer.h"
 #include "net/WebApi.h"
 #include "net/WebServer.h"
 #include "net/WebToken.h"
@@ -34,20 +33,6 @@ using sv::display::TfrmDisplay;
 using sv::net::CommandResult;
 
 namespace {
-
-// What the audience sees on a display now, by its front layer.
-QString ownerText(const TfrmDisplay &d)
-{
-    if (d.CountdownLayer() && d.CountdownLayer()->isVisible())
-        return QStringLiteral("Countdown");
-    if (d.BoardLayer() && d.BoardLayer()->isVisible())
-        return QStringLiteral("Scores");
-    if (d.PictureLayer() && d.PictureLayer()->isVisible())
-        return QStringLiteral("Picture");
-    if (d.ClockLayer() && d.ClockLayer()->isVisible())
-        return QStringLiteral("Clock");
-    return QStringLiteral("Nothing");
-}
 
 QRgb rgbOf(sv::BgrColor c)
 {
@@ -209,7 +194,7 @@ sv::net::RemoteStatus TfrmSGMain::remoteStatus() const
         st.groups.append(group);
     }
     for (TfrmDisplay *d : DisplaysInUse())
-        st.displays.append({d->DisplayNumber, ownerText(*d)});
+        st.displays.append({d->DisplayNumber, d->Owner().text()});
     if (const sv::results::TfrmResultsGraphic *results = ResultsWindow()) {
         st.results.open = true;
         st.results.running = results->Running();

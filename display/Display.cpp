@@ -16,6 +16,7 @@
 #include "feed/FeedWorker.h"
 #include "settings/Settings.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -153,6 +154,7 @@ TfrmDisplay::~TfrmDisplay()
 void TfrmDisplay::PlaceOnMonitor(const QRect &monitor, bool windowed)
 {
     const bool wasVisible = isVisible();
+    m_monitor = monitor;
     if (windowed) {
         setWindowFlags(Qt::Window);
         const QSize half = monitor.size() / 2;
@@ -319,6 +321,7 @@ void TfrmDisplay::RestartIdleCycle()
 
 void TfrmDisplay::SetIdentifying(bool on)
 {
+    m_identifying = on;
     if (on) {
         SetBoardShowing(true);
         pnlDisplay->hide();
@@ -380,6 +383,7 @@ void TfrmDisplay::ShowScoreLayout()
     if (frmMeetMode)
         frmMeetMode->hide();
     SetBoardShowing(false);
+    m_testPattern = false;
     showChosenLayout();
 }
 
@@ -436,6 +440,7 @@ void TfrmDisplay::ShowTestPattern()
         in.meet = m_host.ScoreMeetValues();
         in.settings = m_host.ScorePanelSettings();
         m_shownLayout->ApplyFill(fillTestPattern(in));
+        m_testPattern = true;
     }
     SetBoardShowing(true);
     pnlDisplay->show();
@@ -481,14 +486,17 @@ ResultsPage *TfrmDisplay::showResultsPage(ResultsPageKind kind)
 
 void TfrmDisplay::ShowTeamResults(const QString &title)
 {
-    if (ResultsPage *page = showResultsPage(ResultsPageKind::TeamResults))
+    if (ResultsPage *page = showResultsPage(ResultsPageKind::TeamResults)) {
         page->SetTitle(title);
+        m_resultsTitle = title;
+    }
 }
 
 void TfrmDisplay::ShowTeamGrid(int eventCount, const QStringList &headings)
 {
     if (ResultsPage *page = showResultsPage(ResultsPageKind::TeamResultsNCAA)) {
         page->SetEventCount(eventCount);
+        m_resultsTitle.clear(); // the grid has no title of its own
         for (int c = 1; c <= kGridEvents; ++c)
             page->SetEventHeading(c, headings.value(c - 1));
     }
@@ -498,6 +506,7 @@ void TfrmDisplay::ShowEventResults(const QString &title, const QString &eventNam
 {
     if (ResultsPage *page = showResultsPage(ResultsPageKind::EventResults)) {
         page->SetTitle(title);
+        m_resultsTitle = title;
         page->SetEventName(eventName);
         page->SetHideTeam(hideTeam);
         page->SetDelegationMode(delegation);
@@ -508,6 +517,7 @@ void TfrmDisplay::ShowRotations(const QString &title, bool delegation)
 {
     if (ResultsPage *page = showResultsPage(ResultsPageKind::Rotations)) {
         page->SetTitle(title);
+        m_resultsTitle = title;
         page->SetDelegationMode(delegation);
     }
 }
@@ -665,6 +675,7 @@ void TfrmDisplay::fillShownLayout(const sv::feed::ScoreCycleResult &taken)
     TScoreLayoutForm *form = showChosenLayout();
     if (!form)
         return;
+    m_testPattern = false;
     PanelFillInputs in;
     in.layout = form->Id();
     in.clientSize = form->ContentRect().size();
@@ -707,6 +718,7 @@ void TfrmDisplay::ShowPicture(const QString &file, bool isStatic)
     if (!m_boardShowing) {
         imgLogo->show();
         imgLogo->Play();
+        m_shownPictureFile = file;
         pnlDisplay->hide();
     }
     SetStaticGraphic(isStatic);
@@ -797,6 +809,7 @@ bool TfrmDisplay::applyIdleMove(const IdleMove &move, const QList<IdleEntry> &en
 
 void TfrmDisplay::setCountdownShowing(bool on)
 {
+    m_countdownShowing = on;
     if (on) {
         SetBoardShowing(true);
         pnlDisplay->hide();
@@ -806,6 +819,36 @@ void TfrmDisplay::setCountdownShowing(bool on)
         SetBoardShowing(false);
         Panel1->show();
     }
+}
+
+DisplayOwner TfrmDisplay::Owner() const
+{
+    using Kind = DisplayOwner::Kind;
+    if (m_identifying)
+        return {Kind::Identify, {}};
+    // Front to back; a hidden layer shows what is behind it.
+    if (!pnlDisplay->isHidden()) {
+        for (ResultsPageKind kind : {ResultsPageKind::EventResults, ResultsPageKind::TeamResults,
+                                     ResultsPageKind::TeamResultsNCAA, ResultsPageKind::Rotations}) {
+            ResultsPage *page = Page(kind);
+            if (page && !page->Widget()->isHidden())
+                return {Kind::ResultsPage, m_resultsTitle};
+        }
+        if (frmMeetMode && !frmMeetMode->isHidden())
+            return {Kind::MeetBoard, {}};
+        if (m_shownLayout && !m_shownLayout->isHidden())
+            return {m_testPattern ? Kind::TestPicture : Kind::ScorePanel, {}};
+        return {Kind::Nothing, {}};
+    }
+    if (!imgLogo->isHidden())
+        return {Kind::Picture, QFileInfo(m_shownPictureFile).fileName()};
+    if (!Panel1->isHidden()) {
+        for (const QWidget *w : std::initializer_list<const QWidget *>{dxfClock2, dxfClock1})
+            if (!w->isHidden())
+                return {Kind::Clock, {}};
+        return {Kind::Nothing, {}};
+    }
+    return {m_countdownShowing ? Kind::Countdown : Kind::Nothing, {}};
 }
 
 int TfrmDisplay::messageWidth() const

@@ -22,6 +22,7 @@
 #include "display/DisplayHost.h"
 #include "display/ResultsPage.h"
 #include "display/countdown/Countdown.h"
+#include "display/core/DisplayOwner.h"
 #include "display/core/IdleCycle.h"
 #include "display/core/LayoutResizer.h"
 #include "display/core/ScoreLayouts.h"
@@ -69,6 +70,8 @@ public:
     // Borderless on exactly the monitor's rectangle; windowed: an ordinary
     // resizable window of half the monitor's size, centred on it.
     void PlaceOnMonitor(const QRect &monitor, bool windowed);
+    // The monitor rectangle of the last PlaceOnMonitor (also when windowed).
+    QRect Monitor() const { return m_monitor; }
 
     void CreateChildForms();
     // Colours of the child forms from the settings store, read anew.
@@ -126,6 +129,8 @@ public:
     const QWidget *ClockLayer() const { return Panel1; }
     const QWidget *CountdownLayer() const { return Panel2; }
     const TfrmMeetMode *MeetBoard() const { return frmMeetMode; }
+    // What the audience sees now, read from the front-most layer that shows.
+    DisplayOwner Owner() const;
 
     void ShowScoreLayout();
     void ShowMeetMode();
@@ -283,6 +288,13 @@ private:
     std::array<ResultsPage *, 4> m_pages{};
     BgrColor m_boardBackground{};
     QString m_clockFormat = QStringLiteral("h:mm:ss AM/PM");
+    // For Owner(): what the layers alone do not tell.
+    QRect m_monitor;
+    QString m_shownPictureFile;
+    QString m_resultsTitle;
+    bool m_testPattern = false;
+    bool m_countdownShowing = false;
+    bool m_identifying = false;
 };
 
 } // namespace sv::display

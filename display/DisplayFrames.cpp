@@ -2,16 +2,30 @@
 
 #include "display/Display.h"
 
-#include <QPixmap>
+#include <QEvent>
+#include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace sv::display {
 
 QImage renderDisplay(const TfrmDisplay &display, QSize fitInto)
 {
-    QImage image = const_cast<TfrmDisplay &>(display).grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (fitInto.isValid() && !fitInto.isEmpty())
-        image = image.scaled(fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSize own = display.size();
+    if (own.isEmpty())
+        return {};
+    const QSize size = fitInto.isEmpty() ? own : own.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    if (size != own) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(double(size.width()) / own.width(), double(size.height()) / own.height());
+    }
+    // render() draws the children too and never asks the window to repaint.
+    const_cast<TfrmDisplay &>(display).render(&painter, QPoint(), QRegion(),
+                                              QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
 }
 
@@ -25,7 +39,12 @@ DisplayFrames::DisplayFrames(DisplaySource displays, QSize fitInto, QObject *par
     connect(m_timer, &QTimer::timeout, this, &DisplayFrames::renderNow);
 }
 
-DisplayFrames::~DisplayFrames() = default;
+DisplayFrames::~DisplayFrames()
+{
+    for (const QPointer<TfrmDisplay> &d : std::as_const(m_watched))
+        if (d)
+            d->removeEventFilter(this);
+}
 
 void DisplayFrames::start()
 {
@@ -37,17 +56,73 @@ void DisplayFrames::stop()
     m_timer->stop();
 }
 
+QList<int> DisplayFrames::displayNumbers() const
+{
+    QList<int> numbers = m_frames.keys();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+void DisplayFrames::watch(TfrmDisplay *display)
+{
+    for (const QPointer<TfrmDisplay> &d : std::as_const(m_watched))
+        if (d == display)
+            return;
+    m_watched.removeIf([](const QPointer<TfrmDisplay> &p) { return p.isNull(); });
+    m_watched.append(display);
+    display->installEventFilter(this);
+    m_dirty.insert(display);
+}
+
+bool DisplayFrames::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every repaint of any part of the window reaches the window itself as
+    // an update request (posted, or sent at once for repaint()); a resize
+    // or a show may change the picture without one.
+    switch (event->type()) {
+    case QEvent::UpdateRequest:
+    case QEvent::Resize:
+    case QEvent::Show:
+        m_dirty.insert(watched);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 QList<int> DisplayFrames::renderNow()
 {
     QList<int> changed;
+    QSet<int> present;
     for (TfrmDisplay *d : m_displays()) {
-        QImage image = renderDisplay(*d, m_fitInto);
-        QImage &kept = m_frames[d->DisplayNumber];
-        if (image == kept)
+        const int number = d->DisplayNumber;
+        present.insert(number);
+        watch(d);
+        if (!m_dirty.contains(d) && m_frames.contains(number))
             continue;
-        kept = image;
-        changed << d->DisplayNumber;
-        emit frameChanged(d->DisplayNumber, image);
+        m_dirty.remove(d);
+        QImage image;
+        // A bad paint must never take the watcher (or the display) down.
+        try {
+            image = renderDisplay(*d, m_fitInto);
+        } catch (...) {
+            continue;
+        }
+        ++m_renders;
+        auto it = m_frames.find(number);
+        if (it != m_frames.end() && *it == image)
+            continue;
+        m_frames.insert(number, image);
+        changed << number;
+        emit frameChanged(number, image);
+    }
+    const QList<int> known = m_frames.keys();
+    for (int number : known) {
+        if (!present.contains(number)) {
+            m_frames.remove(number);
+            emit frameGone(number);
+        }
     }
     return changed;
 }

@@ -1,10 +1,10 @@
 #include "display/Snapshots.h"
 
 #include "display/Display.h"
+#include "display/DisplayFrames.h"
 
 #include <QDir>
 #include <QImage>
-#include <QPixmap>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -43,7 +43,7 @@ int TSnapshotWriter::writeNow()
         const QString path = QDir(m_dir).filePath(fileName(d->DisplayNumber));
         // QSaveFile writes beside the target and renames on commit.
         QSaveFile file(path);
-        const QImage image = d->grab().toImage();
+        const QImage image = renderDisplay(*d);
         if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit()) {
             ++written;
             continue;

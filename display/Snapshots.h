@@ -2,9 +2,9 @@
 
 // TSnapshotWriter: pictures of the display windows for a machine without a
 // screen (--snapshot-dir). Every second each display window in use is
-// grabbed and written as display-N.png (N = DisplayNumber). Each file is
-// written under a temporary name and renamed into place, so a reader never
-// sees half a picture.
+// drawn (renderDisplay, display/DisplayFrames.h) and written as
+// display-N.png (N = DisplayNumber). Each file is written under a temporary
+// name and renamed into place, so a reader never sees half a picture.
 
 #include <QObject>
 #include <QString>

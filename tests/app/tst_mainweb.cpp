@@ -158,7 +158,7 @@ private slots:
         for (int i = 0; i < displays.size(); ++i) {
             const TfrmDisplay *d = m_main->DisplaysInUse().at(i);
             QCOMPARE(displays.at(i).toObject().value("number").toInt(), d->DisplayNumber);
-            QVERIFY(!displays.at(i).toObject().value("owner").toString().isEmpty());
+            QCOMPARE(displays.at(i).toObject().value("owner").toString(), d->Owner().text());
         }
         QCOMPARE(st.value("graphics").toArray().size(), m_main->DisplayListEntries().size());
         QVERIFY(!st.value("results").toObject().value("open").toBool());
@@ -196,7 +196,7 @@ private slots:
                                      R"({"minutes":0,"seconds":30,"message":"Warm-up ends in"})");
         QCOMPARE(countdown.status, 200);
         QVERIFY(m_main->RemoteCountdown() && m_main->RemoteCountdown()->running());
-        QVERIFY(first->CountdownLayer()->isVisible());
+        QCOMPARE(first->Owner().kind, sv::display::DisplayOwner::Kind::Countdown);
         QVERIFY(status().value("countdown").toObject().value("running").toBool());
         QCOMPARE(post(QStringLiteral("/api/start")).status, 409);
         QCOMPARE(post(QStringLiteral("/api/countdown/stop")).status, 200);

@@ -188,12 +188,12 @@ private slots:
         QCOMPARE(post(QStringLiteral("/api/resume")).status, 200);
         QCOMPARE(status().value("state").toString(), QStringLiteral("Running"));
         // The countdown takes the displays only while the generator is stopped.
-        QCOMPARE(post(QStringLiteral("/api/countdown/start"), R"({"minutes":1})").status, 409);
+        QCOMPARE(post(QStringLiteral("/api/countdown/start"), "{\"minutes\":1}").status, 409);
         QCOMPARE(post(QStringLiteral("/api/stop")).status, 200);
         QVERIFY(!m_main->Running());
 
         const Reply countdown = post(QStringLiteral("/api/countdown/start"),
-                                     R"({"minutes":0,"seconds":30,"message":"Warm-up ends in"})");
+                                     "{\"minutes\":0,\"seconds\":30,\"message\":\"Warm-up ends in\"}");
         QCOMPARE(countdown.status, 200);
         QVERIFY(m_main->RemoteCountdown() && m_main->RemoteCountdown()->running());
         QCOMPARE(first->Owner().kind, sv::display::DisplayOwner::Kind::Countdown);
@@ -204,11 +204,11 @@ private slots:
         QCOMPARE(post(QStringLiteral("/api/countdown/stop")).status, 409);
 
         const sv::app::DisplayListEntry &graphic = m_main->DisplayListEntries().at(1);
-        QCOMPARE(post(QStringLiteral("/api/graphic"), R"({"index":1,"display":2,"static":true})").status, 200);
+        QCOMPARE(post(QStringLiteral("/api/graphic"), "{\"index\":1,\"display\":2,\"static\":true}").status, 200);
         QCOMPARE(second->StaticPictureFile(), graphic.path);
         QVERIFY(first->StaticPictureFile().isEmpty());
-        QCOMPARE(post(QStringLiteral("/api/graphic"), R"({"index":99})").status, 409);
-        QCOMPARE(post(QStringLiteral("/api/graphic"), R"({"index":0,"display":7})").status, 400);
+        QCOMPARE(post(QStringLiteral("/api/graphic"), "{\"index\":99}").status, 409);
+        QCOMPARE(post(QStringLiteral("/api/graphic"), "{\"index\":0,\"display\":7}").status, 400);
 
         // A playlist the operator saved in the settings folder.
         m_main->btnResultsClick();
@@ -217,7 +217,7 @@ private slots:
         sv::results::WritePlaylist(QDir(world().settingsDir()).filePath(QStringLiteral("finals.svplaylist")),
                                    results->Playlist());
         results->btnClearClick();
-        QCOMPARE(post(QStringLiteral("/api/playlist/start"), R"({"file":"finals.svplaylist"})").status, 200);
+        QCOMPARE(post(QStringLiteral("/api/playlist/start"), "{\"file\":\"finals.svplaylist\"}").status, 200);
         QVERIFY(results->Running());
         QCOMPARE(results->Playlist().size(), 1);
         QVERIFY(status().value("results").toObject().value("running").toBool());
@@ -233,10 +233,10 @@ private slots:
         QTest::newRow("stop") << "/api/stop" << QByteArray();
         QTest::newRow("pause") << "/api/pause" << QByteArray();
         QTest::newRow("resume") << "/api/resume" << QByteArray();
-        QTest::newRow("countdown start") << "/api/countdown/start" << QByteArray(R"({"minutes":2})");
+        QTest::newRow("countdown start") << "/api/countdown/start" << QByteArray("{\"minutes\":2}");
         QTest::newRow("countdown stop") << "/api/countdown/stop" << QByteArray();
-        QTest::newRow("graphic") << "/api/graphic" << QByteArray(R"({"index":0})");
-        QTest::newRow("playlist start") << "/api/playlist/start" << QByteArray(R"({"file":"finals.svplaylist"})");
+        QTest::newRow("graphic") << "/api/graphic" << QByteArray("{\"index\":0}");
+        QTest::newRow("playlist start") << "/api/playlist/start" << QByteArray("{\"file\":\"finals.svplaylist\"}");
         QTest::newRow("playlist stop") << "/api/playlist/stop" << QByteArray();
     }
     void refusedCallsChangeNothing()
@@ -273,13 +273,13 @@ private slots:
         const QByteArray big(sv::net::kMaxBodyBytes + 1, ' ');
         QTest::newRow("oversized body") << "/api/start" << QByteArray("{}" + big) << 413;
         QTest::newRow("not JSON") << "/api/start" << QByteArray("start now") << 400;
-        QTest::newRow("countdown of 0:00") << "/api/countdown/start" << QByteArray(R"({"minutes":0})") << 400;
-        QTest::newRow("seconds past 59") << "/api/countdown/start" << QByteArray(R"({"minutes":1,"seconds":60})")
+        QTest::newRow("countdown of 0:00") << "/api/countdown/start" << QByteArray("{\"minutes\":0}") << 400;
+        QTest::newRow("seconds past 59") << "/api/countdown/start" << QByteArray("{\"minutes\":1,\"seconds\":60}")
                                          << 400;
-        QTest::newRow("graphic by path") << "/api/graphic" << QByteArray(R"({"index":"/etc/passwd"})") << 400;
+        QTest::newRow("graphic by path") << "/api/graphic" << QByteArray("{\"index\":\"/etc/passwd\"}") << 400;
         for (const char *name : {"../finals.svplaylist", "/etc/passwd", "sub/finals.svplaylist", "..\\\\x.txt",
                                  "Skyvane.ini", "link.svplaylist"})
-            QTest::newRow(name) << "/api/playlist/start" << QByteArray(R"({"file":")") + name + R"("})" << 400;
+            QTest::newRow(name) << "/api/playlist/start" << QByteArray("{\"file\":\"") + name + "\"}" << 400;
     }
     void badBodiesAndNamesRefused()
     {

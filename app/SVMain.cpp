@@ -18,6 +18,8 @@
 #include "feed/MeetModel.h"
 #include "display/Display.h"
 #include "display/Snapshots.h"
+#include "display/countdown/Countdown.h"
+#include "display/countdown/CountdownWindow.h"
 #include "feed/FeedWorker.h"
 #include "feed/ScoreFeed.h"
 #include "results/ui/ResultsGraphic.h"
@@ -245,6 +247,7 @@ void TfrmSGMain::FormShow()
     OpenTables();
     SelectLastMeet();
     ChooseSessionsOption();
+    StartWebServer();
     if (m_updateCheckDue)
         QMetaObject::invokeMethod(this, &TfrmSGMain::DeferredStartup, Qt::QueuedConnection);
     if (m_setup.options.start)
@@ -323,6 +326,10 @@ void TfrmSGMain::FormClose()
     if (m_closed || m_startupFailed)
         return;
     m_closed = true;
+    // No remote call may reach a window being closed.
+    StopWebServer();
+    if (m_remoteCountdown)
+        m_remoteCountdown->Stop();
     // The results window goes before the displays it drives; the multiview
     // keeps its place.
     delete m_resultsWindow.data();

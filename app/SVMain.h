@@ -19,6 +19,7 @@
 //   SVMainResults.cpp   the results window
 //   SVMainMonitors.cpp  monitors that come and go while the program runs
 //   SVMainMultiview.cpp the multiview window
+//   SVMainNetwork.cpp   the web server and the remote commands it runs
 
 #include "app/SVErrorHandler.h"
 #include "app/core/CommandLine.h"
@@ -27,6 +28,7 @@
 #include "app/core/Monitors.h"
 #include "display/DisplayHost.h"
 #include "feed/FeedInterfaces.h"
+#include "net/RemoteControl.h"
 #include "settings/Settings.h"
 #include "app/setup/SetupHost.h"
 
@@ -72,9 +74,14 @@ namespace sv::update {
 struct UpdateCheckSetup;
 }
 namespace sv::display {
+class Countdown;
+class SystemChime;
 class TfrmDisplay;
 class TSnapshotWriter;
 } // namespace sv::display
+namespace sv::net {
+class WebServer;
+}
 namespace sv::results {
 class ResultsHost;
 class TfrmResultsGraphic;
@@ -132,7 +139,8 @@ class TfrmSGMain : public QWidget,
                    public sv::feed::FeedStatus,
                    public sv::display::DisplayHost,
                    public LostConnectionHandler,
-                   public sv::setup::SetupHost
+                   public sv::setup::SetupHost,
+                   public sv::net::RemoteControl
 {
     Q_OBJECT
 
@@ -295,6 +303,29 @@ public:
     // "Multiview": the one multiview window, created when needed, restored and shown.
     void btnMultiviewClick();
     TfrmMultiview *MultiviewWindow() const;
+    // ---- Web server and remote commands (SVMainNetwork.cpp) -------------------
+    // Null while the web server is off or could not start.
+    sv::net::WebServer *WebServer() const;
+    // Where the web server serves, or why it is off (Setup's "Network" tab).
+    QString WebServerState() const override { return m_webState; }
+    // Started at show when the setting or --http turns it on; again after
+    // Setup when its settings changed.
+    void StartWebServer();
+    void StopWebServer();
+    // The folder remote playlist calls may name files in.
+    QString SettingsFolder() const;
+
+    sv::net::RemoteStatus remoteStatus() const override;
+    sv::net::CommandResult remoteStart() override;
+    sv::net::CommandResult remoteStop() override;
+    sv::net::CommandResult remotePause(bool paused) override;
+    sv::net::CommandResult remoteCountdownStart(const sv::net::CountdownValues &values) override;
+    sv::net::CommandResult remoteCountdownStop() override;
+    sv::net::CommandResult remoteShowGraphic(int index, int display, bool isStatic) override;
+    sv::net::CommandResult remotePlaylistStart(const QString &path) override;
+    sv::net::CommandResult remotePlaylistStop() override;
+    // The countdown a remote call started; null before the first.
+    sv::display::Countdown *RemoteCountdown() const { return m_remoteCountdown.get(); }
 
     // ---- Controls, by their design names -------------------------------------
     QTabWidget *Ribbon = nullptr;
@@ -411,6 +442,9 @@ private:
     void SelectLastMeet();
 
     // SVMainCommands.cpp
+    // Start: refusal null shows a refused start in a message box; otherwise
+    // the reason goes there and nothing is shown.
+    void StartGenerator(QString *refusal);
     void SetSelectionEnabled(bool enabled);
     void ResumeTimers();
     void PauseTimers();
@@ -477,6 +511,18 @@ private:
 
     QPointer<TfrmShowGraphic> m_showGraphic;
     QPointer<TfrmMultiview> m_multiview;
+
+    // SVMainNetwork.cpp
+    struct Network;
+    struct NetworkDeleter
+    {
+        void operator()(Network *network) const;
+    };
+    std::unique_ptr<Network, NetworkDeleter> m_network;
+    QString m_webState;
+    std::unique_ptr<sv::display::SystemChime> m_remoteChime;
+    std::unique_ptr<sv::display::Countdown> m_remoteCountdown;
+    sv::net::CountdownValues m_remoteCountdownValues;
     // Ribbon commands whose windows are not part of the program yet.
     QList<QWidget *> m_unavailable;
 };

@@ -50,6 +50,11 @@ void TfrmSGMain::chkDualClick()
 
 void TfrmSGMain::btnScoreStartClick()
 {
+    StartGenerator(nullptr);
+}
+
+void TfrmSGMain::StartGenerator(QString *refusal)
+{
     m_feed->RegisterConsumer();
     m_meet->refresh();
     RefreshSelectors();
@@ -57,7 +62,11 @@ void TfrmSGMain::btnScoreStartClick()
     if (chkDual->isChecked()) {
         const QString s1 = sessions(1).primary;
         const QString s2 = sessions(2).primary;
-        auto refuse = [this](QComboBox *focus, const QString &text) {
+        auto refuse = [this, refusal](QComboBox *focus, const QString &text) {
+            if (refusal) {
+                *refusal = text;
+                return;
+            }
             sv::ui::MessageBox::critical(this, QStringLiteral("Data Validation Error"), text);
             focus->setFocus();
         };

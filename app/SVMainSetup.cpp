@@ -92,10 +92,18 @@ void TfrmSGMain::btnTimerClick()
 void TfrmSGMain::btnSetupClick()
 {
     const bool openScoring = m_openScoring;
+    auto webSettings = [this] {
+        const sv::Settings &s = *m_settings;
+        return std::make_tuple(s.read(sv::setting::HttpEnabled), s.read(sv::setting::HttpAddress),
+                               s.read(sv::setting::HttpPort));
+    };
+    const auto web = webSettings();
     {
         sv::setup::TfrmSetupUnits dlg(*m_settings, *this, this);
         dlg.exec();
     }
+    if (webSettings() != web)
+        StartWebServer();
     if (m_meet)
         m_meet->refreshSelectors();
     RefreshSelectors();

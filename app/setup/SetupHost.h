@@ -31,6 +31,8 @@ public:
     virtual void IdentifyMonitors() = 0;
     // The main window to the front (the dialog then raises itself).
     virtual void BringMainWindowToFront() = 0;
+    // Where the web server serves, or why it is off ("Network" tab).
+    virtual QString WebServerState() const { return {}; }
 };
 
 } // namespace sv::setup

@@ -5,6 +5,7 @@
 #include "app/ui/TextFit.h"
 #include "common/NumberFormat.h"
 #include "settings/Contrast.h"
+#include "net/WebToken.h"
 #include "settings/Settings.h"
 #include "app/setup/SetupSamples.h"
 
@@ -302,7 +303,48 @@ QGroupBox *TfrmSetupUnits::BuildColors(const ColorChooser &chooser)
 
     tabRanges = BuildRangesTab(chooser);
     tabColors->addTab(tabRanges, u"Color Mode Score Ranges"_s);
+
+    tabNetwork = BuildNetworkTab();
+    tabColors->addTab(tabNetwork, u"Network"_s);
     return grpColors;
+}
+
+QWidget *TfrmSetupUnits::BuildNetworkTab()
+{
+    auto *tab = named(new QWidget(tabColors), u"tabNetwork"_s);
+    auto *grid = new QGridLayout(tab);
+    chkHttpEnabled = named(new QCheckBox(u"Web server on (display pages and remote control)"_s, tab), u"chkHttpEnabled"_s);
+    grid->addWidget(chkHttpEnabled, 0, 0, 1, 3);
+    grid->addWidget(label(u"Address:"_s, tab), 1, 0);
+    EditHttpAddress = named(new QLineEdit(tab), u"EditHttpAddress"_s);
+    EditHttpAddress->setToolTip(u"127.0.0.1: this computer only; 0.0.0.0: every network of this computer"_s);
+    grid->addWidget(EditHttpAddress, 1, 1, 1, 2);
+    grid->addWidget(label(u"Port:"_s, tab), 2, 0);
+    EditHttpPort = spinner(tab, u"EditHttpPort"_s, 1, 65535);
+    grid->addWidget(EditHttpPort, 2, 1);
+    grid->addWidget(label(u"Token:"_s, tab), 3, 0);
+    EditHttpToken = named(new QLineEdit(tab), u"EditHttpToken"_s);
+    EditHttpToken->setReadOnly(true);
+    grid->addWidget(EditHttpToken, 3, 1);
+    btnNewToken = sv::ui::button(tab, u"btnNewToken"_s, u"New Token"_s);
+    grid->addWidget(btnNewToken, 3, 2);
+    lblHttpState = named(new QLabel(tab), u"lblHttpState"_s);
+    lblHttpState->setWordWrap(true);
+    grid->addWidget(lblHttpState, 4, 0, 1, 3);
+    auto *note = label(u"Changes take effect when this window closes. Remote calls that change anything need "
+                       u"the token; display pages are open on this computer, elsewhere they need ?token=."_s,
+                       tab);
+    note->setWordWrap(true);
+    grid->addWidget(note, 5, 0, 1, 3);
+    grid->setRowStretch(6, 1);
+    grid->setColumnStretch(1, 1);
+    connect(btnNewToken, &QPushButton::clicked, this, &TfrmSetupUnits::btnNewTokenClick);
+    return tab;
+}
+
+void TfrmSetupUnits::btnNewTokenClick()
+{
+    EditHttpToken->setText(sv::net::renewWebToken(m_settings));
 }
 
 QWidget *TfrmSetupUnits::BuildColorTab(std::array<TColorPicker *, 5> &pickers, const QStringList &captions,
@@ -422,6 +464,12 @@ void TfrmSetupUnits::FormCreate()
     const int format = st.read(s::NameFormatInSetup);
     if (QAbstractButton *button = NameFormatButtons->button(format))
         button->setChecked(true);
+
+    chkHttpEnabled->setChecked(st.read(s::HttpEnabled));
+    EditHttpAddress->setText(st.read(s::HttpAddress));
+    EditHttpPort->setValue(st.read(s::HttpPort));
+    EditHttpToken->setText(sv::net::webToken(m_settings));
+    lblHttpState->setText(m_host.WebServerState());
 
     ChooseEvent(1);
 
@@ -625,6 +673,9 @@ void TfrmSetupUnits::FormClose()
             st.write(s::safeAreaWidth(int(i) + 1), m_safeAreas[i].first);
             st.write(s::safeAreaHeight(int(i) + 1), m_safeAreas[i].second);
         }
+        st.write(s::HttpEnabled, chkHttpEnabled->isChecked());
+        st.write(s::HttpAddress, EditHttpAddress->text().trimmed());
+        st.write(s::HttpPort, EditHttpPort->value());
         const ColorModeTables &tables = m_host.ColorModeTablesToEdit();
         for (int n = 1; n <= 6; ++n)
             st.writeColorMode(n, tables[size_t(n - 1)]);

@@ -133,6 +133,17 @@ public:
     QComboBox *cboCopyFrom = nullptr;
     QPushButton *btnCopyToAll = nullptr;
 
+    // "Network": the web server.
+    QWidget *tabNetwork = nullptr;
+    QCheckBox *chkHttpEnabled = nullptr;
+    QLineEdit *EditHttpAddress = nullptr;
+    QSpinBox *EditHttpPort = nullptr;
+    QLineEdit *EditHttpToken = nullptr; // read-only
+    QPushButton *btnNewToken = nullptr;
+    QLabel *lblHttpState = nullptr;
+    // "New Token": a new token replaces the stored one at once.
+    void btnNewTokenClick();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -155,6 +166,7 @@ private:
     QWidget *BuildColorTab(std::array<TColorPicker *, 5> &pickers, const QStringList &captions, ColorTabParts &parts,
                            int kind, const ColorChooser &chooser);
     QWidget *BuildRangesTab(const ColorChooser &chooser);
+    QWidget *BuildNetworkTab();
 
     void FormCreate();
     void FormClose();

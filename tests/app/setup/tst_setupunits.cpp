@@ -50,6 +50,7 @@ public:
         return displayCount;
     }
     void IdentifyMonitors() override { ++identified; }
+    QString WebServerState() const override { return u"Serving http://127.0.0.1:8088/"_s; }
     void BringMainWindowToFront() override { ++broughtToFront; }
 
     int monitorCount;
@@ -147,6 +148,7 @@ private slots:
     void identifyAndDisplayStyle();
     void safeAreaPerDisplay();
     void captionsFit();
+    void networkTab();
 };
 
 void TestSetupUnits::opensWithStoredValues()
@@ -687,6 +689,36 @@ void TestSetupUnits::captionsFit()
     (d.rdoAllEvents->isChecked() ? d.rdoOneEvent : d.rdoAllEvents)->click();
     faults = svtest::textFitFaultsOnEveryTab(&d);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+
+void TestSetupUnits::networkTab()
+{
+    Rig rig;
+    rig.open();
+    TfrmSetupUnits &d = *rig.dlg;
+    // Off on loopback port 8088; the token made on first showing and stored.
+    QVERIFY(!d.chkHttpEnabled->isChecked());
+    QCOMPARE(d.EditHttpAddress->text(), u"127.0.0.1"_s);
+    QCOMPARE(d.EditHttpPort->value(), 8088);
+    const QString first = d.EditHttpToken->text();
+    QCOMPARE(first.size(), 43);
+    QCOMPARE(rig.settings.read(s::HttpToken), first);
+    QVERIFY(d.EditHttpToken->isReadOnly());
+    QCOMPARE(d.lblHttpState->text(), u"Serving http://127.0.0.1:8088/"_s);
+
+    // "New Token" replaces the stored token at once, before the window closes.
+    d.btnNewToken->click();
+    QVERIFY(d.EditHttpToken->text() != first);
+    QCOMPARE(rig.settings.read(s::HttpToken), d.EditHttpToken->text());
+
+    d.chkHttpEnabled->setChecked(true);
+    d.EditHttpAddress->setText(u" 0.0.0.0 "_s);
+    d.EditHttpPort->setValue(9090);
+    QVERIFY(d.close());
+    QVERIFY(rig.settings.read(s::HttpEnabled));
+    QCOMPARE(rig.settings.read(s::HttpAddress), u"0.0.0.0"_s);
+    QCOMPARE(rig.settings.read(s::HttpPort), 9090);
 }
 
 QTEST_MAIN(TestSetupUnits)

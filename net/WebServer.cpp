@@ -66,6 +66,11 @@ QByteArray methodName(QHttpServerRequest::Method m)
     }
 }
 
+bool isWebSocketUpgrade(const QHttpServerRequest &request)
+{
+    return request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 bool isLoopbackPeer(const QHostAddress &address)
@@ -144,6 +149,11 @@ quint16 WebServer::port() const
 
 bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // Qt's server (6.4) hands an upgrade to its WebSocket server only when
+    // this claims the request, and then the handshake must be the first
+    // thing the client reads: claim it and write nothing.
+    if (isWebSocketUpgrade(request))
+        return true;
     WebRequest r;
     r.method = methodName(request.method());
     r.path = request.url().path();

@@ -354,10 +354,12 @@ QString LiveMeet::meetName() const
 void LiveMeet::resume(Connection &connection)
 {
     d->c = &connection;
-    // A score whose commit was cut off may have reached the queue or not:
-    // the queue says how many of this run's scores are in.
+    // A score whose commit was cut off may have reached the queue or not,
+    // and a commit the server acknowledged can still be lost when it stops
+    // at once: the queue says how many of this run's scores are in, so a
+    // lost one is posted again.
     const int posted = d->queuedRows() - d->queuedAtLoad;
-    d->next = std::clamp<size_t>(size_t(std::max(posted, 0)), d->next, d->items.size());
+    d->next = std::min(size_t(std::max(posted, 0)), d->items.size());
 }
 
 int LiveMeet::pending() const

@@ -5,6 +5,7 @@
 
 #include "app/AboutBox.h"
 #include "app/graphics/ShowGraphic.h"
+#include "app/multiview/Multiview.h"
 #include "app/ui/MessageBox.h"
 #include "feed/MeetModel.h"
 #include "display/Display.h"
@@ -221,10 +222,12 @@ void TfrmSGMain::ShowDisplaysInFront()
 
 void TfrmSGMain::BringControlWindowsToFront()
 {
-    // The results window first, then the show-graphic window; the countdown
-    // window, when open, comes last.
+    // The results window first, then the multiview and the show-graphic
+    // window; the countdown window, when open, comes last.
     if (m_resultsWindow && !m_resultsWindow->isMinimized())
         m_resultsWindow->raise();
+    if (m_multiview && m_multiview->isVisible() && !m_multiview->isMinimized())
+        m_multiview->raise();
     if (m_showGraphic && !m_showGraphic->isMinimized())
         m_showGraphic->raise();
     if (isMinimized())

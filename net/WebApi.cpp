@@ -149,7 +149,10 @@ QByteArray encodeFrame(const QImage &frame, const FrameOptions &options, const F
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     // A board is mostly flat colour: light compression is small and fast.
-    writer.setCompression(1);
+    // Qt's PNG writer takes the level from the quality (80: zlib level 1);
+    // its compression option means "none" here and gave frames of the raw
+    // picture's size.
+    writer.setQuality(80);
     writer.write(image);
     return bytes;
 }

@@ -24,15 +24,26 @@ start)
   if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$dir"
   elif [ "$(id -un)" != postgres ]; then sudo chown postgres:postgres "$dir"; fi
   as_pg "$bin/initdb" -D "$dir/data" -A trust -U postgres >/dev/null
-  # A free port above the usual one, so a system cluster on 5432 is never touched.
+  # A free port above the usual one, so a system cluster on 5432 is never
+  # touched. Tests start servers side by side: a port that looked free can
+  # be taken before this server binds it, so a failed start tries another.
   port=""
-  for p in $(seq 55432 55631); do
-    if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then port=$p; break; fi
+  offset=$(( (RANDOM + $$) % 200 ))
+  for attempt in 1 2 3 4 5; do
+    port=""
+    for i in $(seq 0 199); do
+      p=$(( 55432 + (offset + i) % 200 ))
+      if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then port=$p; break; fi
+    done
+    [ -n "$port" ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
+    options="-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${PG_SERVER_OPTIONS:-}"
+    echo "$options" | as_pg tee "$dir/data/skyvane-options" >/dev/null
+    if as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -o "$options" -w start >/dev/null; then
+      break
+    fi
+    [ "$attempt" -lt 5 ] || { echo "PostgreSQL did not start; see $dir/data/server.log" >&2; exit 1; }
+    offset=$(( offset + 1 + RANDOM % 50 ))
   done
-  [ -n "$port" ] || { echo "no free port for PostgreSQL" >&2; exit 1; }
-  options="-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${PG_SERVER_OPTIONS:-}"
-  echo "$options" | as_pg tee "$dir/data/skyvane-options" >/dev/null
-  as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -o "$options" -w start >/dev/null
   echo "127.0.0.1:$port"
   ;;
 up)

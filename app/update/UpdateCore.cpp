@@ -39,7 +39,8 @@ UpdateInfo ParseUpdateInfo(const QByteArray &text)
 {
     UpdateInfo info;
     QString section;
-    for (QString line : QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (QString line : QString::fromUtf8(text).split(lineBreak)) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;

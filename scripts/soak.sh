@@ -10,16 +10,19 @@
 #            the results playlist cycling on the second and third screens
 #   one      the generator started, one event at a time (the score panels)
 #   idle     the generator stopped: the idle cycle of logos with transitions
-#            and the clock
+#            and the clock, and the countdown started over the web remote
+#            control again and again (one left to finish, one stopped early)
 # A phase lasts a third of the time, at least 1 and at most 10 minutes. Every
 # 10 s the resident memory (VmRSS) of the running copy is sampled. The soak
 # fails when a copy's memory in its last minute is more than 5 % above its
 # memory in its second minute (the means of the samples; phases of 3 minutes
 # or more), when a copy ends before its time, when the simulator stops, or
 # when a sanitizer reports anything (the leak check at each copy's exit
-# included). Figures and logs: $SOAK_DIR (default: a new folder
+# included), or when a countdown does not start or stop as asked. Figures and logs: $SOAK_DIR (default: a new folder
 # under /tmp), kept on failure.
 # SOAK_NO_BUILD=1 skips building build-asan (scripts/ci-soak-fuzz.sh built it).
+# SOAK_MODES="one idle" and SOAK_PHASE=SECONDS choose the phases and their
+# length (to look at one of them alone, e.g. under a profiler).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -77,10 +80,63 @@ playlist=$work/results.svplaylist
 } > "$playlist"
 
 # Skyvane.ini of a phase: short holds so the boards change at the meet's
-# pace; the update check asks a loopback port where nothing listens.
+# pace; the update check asks a loopback port where nothing listens; the
+# web server's token is the soak's own.
+token=$(head -c 24 /dev/urandom | base64 | tr '+/' '-_')
 write_options() { # DISPLAY_ALL
-  printf '[Options]\nInterval=2\nIntervalMax=6\nCycleRate=5\nDisplayAll=%s\nEv1Monitor=1\nEv2Monitor=1\nEv3Monitor=1\nEv4Monitor=1\nEv5Monitor=1\nEv6Monitor=1\nUpdateFolderAddress=http://127.0.0.1:9/files/\n' \
-    "$1" > "$settings/Skyvane.ini"
+  printf '[Options]\nInterval=2\nIntervalMax=6\nCycleRate=5\nDisplayAll=%s\nEv1Monitor=1\nEv2Monitor=1\nEv3Monitor=1\nEv4Monitor=1\nEv5Monitor=1\nEv6Monitor=1\nUpdateFolderAddress=http://127.0.0.1:9/files/\nHttpToken=%s\n' \
+    "$1" "$token" > "$settings/Skyvane.ini"
+}
+
+# A loopback port nobody answers on (bash's own connect; no other tool).
+free_port() {
+  local port
+  for _ in $(seq 50); do
+    port=$(( 20000 + RANDOM % 20000 ))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+  done
+  return 1
+}
+
+# The countdown during the idle phase, through the remote control: a 20 s
+# countdown left to finish (the displays go back to the idle cycle), then a
+# minute's countdown stopped after 15 s, until the phase is nearly over
+# (at least the first).
+# Writes "started stopped failed" to $work/countdown.counts.
+countdown_driver() { # PORT SECONDS
+  local url=http://127.0.0.1:$1 end=$(( SECONDS + $2 - 25 )) started=0 stopped=0 failed=0 code n=0
+  post() { curl -s -o "$work/countdown.last" -w '%{http_code}' -X POST -H "Authorization: Bearer $token" \
+             -H 'Content-Type: application/json' --data "${2:-{\}}" "$url/api/countdown/$1" || true; }
+  # A start counts when it was accepted and the status then says running.
+  counted() {
+    if [ "$1" = 200 ] && curl -s "$url/api/status" | grep -o '"countdown":{[^}]*}' | grep -q '"running":true'; then
+      started=$(( started + 1 ))
+    else
+      failed=$(( failed + 1 ))
+      echo "countdown start: HTTP $1 $(cat "$work/countdown.last")" >&2
+    fi
+  }
+  for _ in $(seq 90); do
+    curl -sf -o /dev/null "$url/api/status" && break
+    sleep 1
+  done
+  # At least one round, however late the server came up.
+  while [ $n -eq 0 ] || [ $SECONDS -lt $end ]; do
+    n=$(( n + 1 ))
+    if [ $(( n % 2 )) -eq 1 ]; then
+      code=$(post start '{"minutes":0,"seconds":20,"message":"Soak countdown"}')
+      counted "$code"
+      sleep 30
+    else
+      code=$(post start '{"minutes":1,"seconds":0}')
+      counted "$code"
+      sleep 15
+      code=$(post stop)
+      [ "$code" = 200 ] && stopped=$(( stopped + 1 )) || { failed=$(( failed + 1 )); echo "countdown stop: HTTP $code $(cat "$work/countdown.last")" >&2; }
+      sleep 10
+    fi
+  done
+  echo "$started $stopped $failed" > "$work/countdown.counts"
 }
 
 # The simulator, its meet started again whenever it is over.
@@ -99,6 +155,7 @@ sim=$!
 app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "${driver:-}" ] && kill "$driver" 2>/dev/null || true
   kill "$sim" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -106,14 +163,15 @@ trap cleanup EXIT
 phase_len=$(( total / 3 ))
 [ $phase_len -lt 60 ] && phase_len=60
 [ $phase_len -gt 600 ] && phase_len=600
+phase_len=${SOAK_PHASE:-$phase_len}
 figures=$work/rss.tsv
 printf 'phase\tmode\tseconds\tvmrss_kb\n' > "$figures"
 failed=0
 elapsed=0 n=0
-modes=(all one idle)
+modes=(${SOAK_MODES:-all one idle})
 echo "Soak: $1 min in phases of $phase_len s; logs and figures in $work"
 while [ $elapsed -lt $total ]; do
-  mode=${modes[$(( n % 3 ))]}
+  mode=${modes[$(( n % ${#modes[@]} ))]}
   n=$(( n + 1 ))
   len=$(( total - elapsed < phase_len ? total - elapsed : phase_len ))
   [ $len -lt 30 ] && break
@@ -123,10 +181,16 @@ while [ $elapsed -lt $total ]; do
   case $mode in
     all) write_options 1; args+=(--start --playlist "$playlist") ;;
     one) write_options 0; args+=(--start) ;;
-    idle) write_options 1 ;;
+    idle) write_options 1; port=$(free_port); args+=(--http "$port") ;;
   esac
   "$bin/skyvane" "${args[@]}" >> "$work/skyvane-$n-$mode.log" 2>&1 &
   app=$!
+  driver=
+  if [ "$mode" = idle ]; then
+    rm -f "$work/countdown.counts"
+    countdown_driver "$port" "$len" 2>> "$work/skyvane-$n-$mode.log" &
+    driver=$!
+  fi
   t=0
   : > "$work/phase.rss"
   while kill -0 "$app" 2>/dev/null; do
@@ -140,6 +204,15 @@ while [ $elapsed -lt $total ]; do
   rc=0
   wait "$app" || rc=$?
   app=
+  if [ -n "$driver" ]; then
+    wait "$driver" || true
+    read -r cd_started cd_stopped cd_failed < "$work/countdown.counts" 2>/dev/null || cd_started=0 cd_stopped=0 cd_failed=-1
+    echo "phase $n ($mode): countdowns started $cd_started, stopped early $cd_stopped, failed $cd_failed"
+    if [ "$cd_started" -eq 0 ] || [ "$cd_failed" -ne 0 ]; then
+      echo "FAIL phase $n ($mode): the countdown did not run as asked; see $work/skyvane-$n-$mode.log"
+      failed=1
+    fi
+  fi
   # After the first minute (start-up, fonts, the first pictures and pages):
   # the mean of the second minute against the mean of the last minute. A
   # minute holds a whole swing of the memory (pages built and dropped, the

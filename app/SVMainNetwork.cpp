@@ -89,6 +89,7 @@ struct TfrmSGMain::Network
         })
     {
         watch.timer()->setInterval(1000 / sv::net::WebServer::kMaxFramesPerSecond);
+        watch.setPrompt(true);
         QObject::connect(&watch, &sv::display::DisplayFrames::frameChanged, &server,
                          [this](int n, const QImage &image) { server.publishFrame(n, image); });
         QObject::connect(&server, &sv::net::WebServer::watchersChanged, &watch, [this] {

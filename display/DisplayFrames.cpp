@@ -1,5 +1,6 @@
 #include "display/DisplayFrames.h"
 
+#include "common/Clock.h"
 #include "display/Display.h"
 
 #include <QEvent>
@@ -34,9 +35,13 @@ DisplayFrames::DisplayFrames(DisplaySource displays, QSize fitInto, QObject *par
     , m_displays(std::move(displays))
     , m_fitInto(fitInto)
     , m_timer(new QTimer(this))
+    , m_soon(new QTimer(this))
+    , m_clock(&sv::Clock::system())
 {
     m_timer->setInterval(kDefaultIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &DisplayFrames::renderNow);
+    m_soon->setSingleShot(true);
+    connect(m_soon, &QTimer::timeout, this, &DisplayFrames::renderNow);
 }
 
 DisplayFrames::~DisplayFrames()
@@ -54,6 +59,17 @@ void DisplayFrames::start()
 void DisplayFrames::stop()
 {
     m_timer->stop();
+    m_soon->stop();
+}
+
+void DisplayFrames::bringRoundForward()
+{
+    if (!m_prompt || !m_timer->isActive() || m_soon->isActive())
+        return;
+    // The repaint itself runs while this request is delivered; a zero wait
+    // lets it finish first.
+    const qint64 wait = m_lastRoundMs < 0 ? 0 : m_lastRoundMs + m_timer->interval() - m_clock->monotonicMs();
+    m_soon->start(int(std::clamp<qint64>(wait, 0, m_timer->interval())));
 }
 
 QList<int> DisplayFrames::displayNumbers() const
@@ -84,6 +100,7 @@ bool DisplayFrames::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::Show:
         m_dirty.insert(watched);
+        bringRoundForward();
         break;
     default:
         break;
@@ -93,6 +110,8 @@ bool DisplayFrames::eventFilter(QObject *watched, QEvent *event)
 
 QList<int> DisplayFrames::renderNow()
 {
+    m_soon->stop();
+    const int rendersBefore = m_renders;
     QList<int> changed;
     QSet<int> present;
     for (TfrmDisplay *d : m_displays()) {
@@ -123,6 +142,13 @@ QList<int> DisplayFrames::renderNow()
             m_frames.remove(number);
             emit frameGone(number);
         }
+    }
+    if (m_renders != rendersBefore) {
+        // Rounds that rendered are spaced by the interval: the beat counts
+        // from here, so prompt rounds do not add to it.
+        m_lastRoundMs = m_clock->monotonicMs();
+        if (m_prompt && m_timer->isActive())
+            m_timer->start();
     }
     return changed;
 }

@@ -18,6 +18,10 @@
 //       emits frameChanged(number, image) only when the picture differs from
 //       the one kept. A display that leaves the list loses its frame
 //       (frameGone). A display that does not change is not rendered.
+//       setPrompt(true): while started, a repaint request brings the next
+//       round forward to just after the repaint (never sooner than the
+//       interval after the last round that rendered), for watchers that
+//       want a change quickly rather than at the timer's next beat.
 //
 // What owns each window (score panel, meet board, results page ...) is
 // TfrmDisplay::Owner(), a value with its text (display/core/DisplayOwner.h).
@@ -33,6 +37,10 @@
 #include <functional>
 
 class QTimer;
+
+namespace sv {
+class Clock;
+}
 
 namespace sv::display {
 
@@ -57,6 +65,9 @@ public:
     void start();
     void stop();
     QTimer *timer() const { return m_timer; }
+    void setPrompt(bool prompt) { m_prompt = prompt; }
+    // The clock that spaces prompt rounds (default: the system's).
+    void setClock(const sv::Clock &clock) { m_clock = &clock; }
 
     // One round now; the numbers of the displays whose picture changed.
     QList<int> renderNow();
@@ -77,10 +88,15 @@ protected:
 
 private:
     void watch(TfrmDisplay *display);
+    void bringRoundForward();
 
     DisplaySource m_displays;
     QSize m_fitInto;
     QTimer *m_timer;
+    QTimer *m_soon;
+    const sv::Clock *m_clock;
+    qint64 m_lastRoundMs = -1; // the last round that rendered
+    bool m_prompt = false;
     QHash<int, QImage> m_frames;
     // Windows watched for update requests, and those that asked since their
     // last render.

@@ -133,13 +133,25 @@ QImage keyOut(const QImage &image, const QList<QRgb> &colours)
     return out;
 }
 
+QList<QRgb> frameKeys(const FrameOptions &options, const FrameSource &source)
+{
+    if (!options.transparent)
+        return {};
+    QList<QRgb> keys{source.keyColour()};
+    if (options.background)
+        keys += source.boardBackgrounds();
+    return keys;
+}
+
 QByteArray encodeFrame(const QImage &frame, const FrameOptions &options, const FrameSource &source)
+{
+    return encodeFrame(frame, options, frameKeys(options, source));
+}
+
+QByteArray encodeFrame(const QImage &frame, const FrameOptions &options, const QList<QRgb> &keys)
 {
     QImage image = frame;
     if (options.transparent) {
-        QList<QRgb> keys{source.keyColour()};
-        if (options.background)
-            keys += source.boardBackgrounds();
         image = keyOut(frame, keys);
     } else if (image.hasAlphaChannel()) {
         image = image.convertToFormat(QImage::Format_RGB32);

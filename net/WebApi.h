@@ -101,8 +101,12 @@ FrameOptions frameOptions(const QUrlQuery &query);
 // The image with `colours` made fully transparent (exact matches; alpha
 // channel added).
 QImage keyOut(const QImage &image, const QList<QRgb> &colours);
-// The picture a client with `options` gets of `frame`, as PNG bytes.
+// The colours keyed out of a frame for `options` (none unless transparent).
+QList<QRgb> frameKeys(const FrameOptions &options, const FrameSource &source);
+// The picture a client with `options` gets of `frame`, as PNG bytes. The
+// second form touches nothing but its arguments (safe on any thread).
 QByteArray encodeFrame(const QImage &frame, const FrameOptions &options, const FrameSource &source);
+QByteArray encodeFrame(const QImage &frame, const FrameOptions &options, const QList<QRgb> &keys);
 
 // A playlist file named by a remote call: a plain file name ending in
 // .svplaylist or .txt, lying in `folder` itself (no separators, no "..",

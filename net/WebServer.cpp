@@ -92,6 +92,7 @@ WebServer::WebServer(WebApi &api, const sv::Clock *clock, QObject *parent)
 
 WebServer::~WebServer()
 {
+    m_encoders.waitForDone();
     stop();
 }
 
@@ -262,6 +263,14 @@ void WebServer::publishFrame(int display, const QImage &frame)
         return;
     Pace &p = pace(display);
     p.pending = frame;
+    schedule(display);
+}
+
+void WebServer::schedule(int display)
+{
+    Pace &p = pace(display);
+    if (p.pending.isNull() || p.encoding)
+        return;
     const qint64 intervalMs = 1000 / kMaxFramesPerSecond;
     const qint64 waitMs = p.sentOnce ? p.lastSentMs + intervalMs - m_clock.monotonicMs() : 0;
     if (waitMs <= 0)
@@ -273,13 +282,47 @@ void WebServer::publishFrame(int display, const QImage &frame)
 void WebServer::sendPending(int display)
 {
     Pace &p = pace(display);
+    if (p.encoding)
+        return; // sent when the encoding in hand comes back
     const QImage frame = std::exchange(p.pending, QImage());
     if (frame.isNull())
         return;
     p.lastSentMs = m_clock.monotonicMs();
     p.sentOnce = true;
-    // Each picture variant is encoded once, for every client that wants it.
-    QList<QPair<FrameOptions, QByteArray>> encoded;
+    // Each picture variant is encoded once, for every client that wants it;
+    // the key colours are read here, where the settings live.
+    QList<FrameOptions> variants;
+    QList<QList<QRgb>> keys;
+    for (const Client &c : std::as_const(m_clients)) {
+        if (c.display != display || variants.contains(c.options))
+            continue;
+        if (c.queuedBytes > kMaxQueuedBytes)
+            continue;
+        variants << c.options;
+        keys << frameKeys(c.options, m_api.frames());
+    }
+    if (variants.isEmpty()) {
+        for (const Client &c : std::as_const(m_clients))
+            if (c.display == display)
+                ++m_dropped;
+        return;
+    }
+    p.encoding = true;
+    m_encoders.start([this, display, frame, variants, keys] {
+        QList<QByteArray> encoded;
+        for (qsizetype i = 0; i < variants.size(); ++i)
+            encoded << encodeFrame(frame, variants[i], keys[i]);
+        // Queued to the server's thread; dropped if the server is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, display, variants, encoded] { sendEncoded(display, variants, encoded); },
+            Qt::QueuedConnection);
+    });
+}
+
+void WebServer::sendEncoded(int display, const QList<FrameOptions> &variants, const QList<QByteArray> &encoded)
+{
+    Pace &p = pace(display);
+    p.encoding = false;
     for (Client &c : m_clients) {
         if (c.display != display)
             continue;
@@ -287,18 +330,20 @@ void WebServer::sendPending(int display)
             ++m_dropped;
             continue;
         }
-        auto it = std::find_if(encoded.begin(), encoded.end(), [&](const auto &e) { return e.first == c.options; });
-        if (it == encoded.end()) {
-            encoded.append({c.options, encodeFrame(frame, c.options, m_api.frames())});
-            it = encoded.end() - 1;
-        }
-        sendTo(c, it->second);
+        const qsizetype i = variants.indexOf(c.options);
+        // A client that came meanwhile with other options had its still.
+        if (i < 0)
+            continue;
+        sendTo(c, encoded[i]);
     }
+    schedule(display);
 }
 
 void WebServer::sendTo(Client &client, const QByteArray &png)
 {
     client.queuedBytes += client.socket->sendBinaryMessage(png);
+    // Out now rather than at the next turn of the event loop.
+    client.socket->flush();
     ++m_sent;
 }
 

@@ -9,7 +9,10 @@
 //   server.publishFrame(2, image);   // display 2 changed
 //
 // Frames go out at most kMaxFramesPerSecond per display; a frame that comes
-// sooner waits and is replaced by a newer one. A client whose socket still
+// sooner waits and is replaced by a newer one. Frames are encoded on a pool
+// of their own, never on the thread that drives the displays (a 1920x1080
+// PNG takes tens of milliseconds); a display's next frame waits for its
+// previous encoding. A client whose socket still
 // holds more than kMaxQueuedBytes unsent gets no new frame until it drains
 // (the frame is dropped for that client only), so a slow or vanished
 // browser never holds up the displays or the other clients. A connection
@@ -22,6 +25,7 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QList>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -85,11 +89,15 @@ private:
         QImage pending;
         qint64 lastSentMs = 0;
         bool sentOnce = false;
+        bool encoding = false;
         QTimer *timer = nullptr;
     };
 
     void acceptWebSockets();
+    // Sends the pending frame now or when the pace allows.
+    void schedule(int display);
     void sendPending(int display);
+    void sendEncoded(int display, const QList<FrameOptions> &variants, const QList<QByteArray> &encoded);
     void sendTo(Client &client, const QByteArray &png);
     void removeClient(QWebSocket *socket);
     Pace &pace(int display);
@@ -101,6 +109,8 @@ private:
     QHash<int, Pace> m_pace;
     qint64 m_dropped = 0;
     qint64 m_sent = 0;
+    // Last member: waited for first, so no encoding outlives the server.
+    QThreadPool m_encoders;
 };
 
 // A peer on this machine (IPv4 127/8, ::1, or IPv4-mapped loopback).

@@ -212,6 +212,41 @@ private slots:
         QCOMPARE(frames.displayNumbers(), QList<int>{2});
         QVERIFY(frames.frame(1).isNull());
     }
+
+    // A prompt watcher draws a change as soon as the window has repainted,
+    // not at its timer's next beat (an hour away here), but never sooner
+    // than the interval after the last round that drew.
+    void promptRoundFollowsRepaint()
+    {
+        auto one = makeDisplay(1, QRect(0, 0, 320, 180));
+        one->StartScores(true);
+        one->Pause();
+        DisplayFrames frames([&] { return QList<TfrmDisplay *>{one.get()}; }, QSize(160, 160));
+        frames.setPrompt(true);
+        frames.setClock(m_clock);
+        const int hour = 3600 * 1000;
+        frames.timer()->setInterval(hour);
+        frames.renderNow();
+        QCoreApplication::processEvents();
+        frames.renderNow(); // the first paints, still queued
+        frames.start();
+        QSignalSpy changed(&frames, &DisplayFrames::frameChanged);
+
+        // Drawn a moment ago: the next change waits for the spacing.
+        one->ShowTestPattern();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(changed.size(), 0);
+
+        // Once the interval has passed since that round, the next repaint
+        // brings the round (and the pattern) out at once.
+        frames.stop();
+        m_clock.advanceMs(hour);
+        frames.start();
+        one->update();
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 5000);
+        QCOMPARE(changed.first().at(0).toInt(), 1);
+    }
 };
 
 QTEST_MAIN(TestDisplayFrames)

@@ -9,9 +9,18 @@
 #include "app/core/USingleInst.h"
 #include "common/Version.h"
 
+#include <QSaveFile>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SV_SANITIZER_HEAP_COUNT 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 namespace {
 
@@ -49,6 +58,29 @@ int takeQuitAfter(QStringList &parameters, QStringList &errors)
     }
     return seconds;
 }
+
+#ifdef SV_SANITIZER_HEAP_COUNT
+// The checked build only: when SKYVANE_HEAP_LOG names a file, the bytes the
+// program holds on the heap (the sanitizer's own count of live allocations)
+// are written there every 5 s. The soak judges growth on it, since the
+// resident memory of this build also holds the sanitizer's quarantine and
+// free lists, which creep towards their own high-water mark.
+void startHeapLog(QObject *owner)
+{
+    const QString path = qEnvironmentVariable("SKYVANE_HEAP_LOG");
+    if (path.isEmpty())
+        return;
+    auto *timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, [path] {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray::number(qulonglong(__sanitizer_get_current_allocated_bytes())) + '\n');
+            file.commit();
+        }
+    });
+    timer->start(5000);
+}
+#endif
 
 } // namespace
 
@@ -107,5 +139,8 @@ int main(int argc, char **argv)
     if (mainWindow.StartupFailed())
         return 1;
     mainWindow.show();
+#ifdef SV_SANITIZER_HEAP_COUNT
+    startHeapLog(&app);
+#endif
     return app.exec();
 }

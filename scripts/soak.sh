@@ -13,13 +13,20 @@
 #            and the clock, and the countdown started over the web remote
 #            control again and again (one left to finish, one stopped early)
 # A phase lasts a third of the time, at least 1 and at most 10 minutes. Every
-# 10 s the resident memory (VmRSS) of the running copy is sampled. The soak
-# fails when a copy's memory in its last minute is more than 5 % above its
-# memory in its second minute (the means of the samples; phases of 3 minutes
-# or more), when a copy ends before its time, when the simulator stops, or
-# when a sanitizer reports anything (the leak check at each copy's exit
-# included), or when a countdown does not start or stop as asked. Figures and logs: $SOAK_DIR (default: a new folder
-# under /tmp), kept on failure.
+# 10 s the running copy's resident memory (VmRSS) and, in the checked build,
+# its heap (the sanitizer's count of live bytes, which the program writes to
+# $SKYVANE_HEAP_LOG) are sampled. Memory growth is judged from the second
+# minute to the last (phases of 3 minutes or more): the heap's lowest sample
+# of each minute (the floor the pictures and pages of the moment stand on)
+# may grow by 5 %; the resident memory's minute means by 5 % too when there
+# is no heap count, and by 15 % when there is, since the checked build's
+# resident memory also holds the sanitizer's quarantine and free lists,
+# which creep towards their own high-water mark for many minutes.
+# The soak also fails when a copy ends before its time, when the simulator
+# stops, when a sanitizer reports anything (the leak check at each copy's
+# exit included), or when a countdown does not start or stop as asked.
+# Figures and logs: $SOAK_DIR (default: a new folder under /tmp), kept on
+# failure.
 # SOAK_NO_BUILD=1 skips building build-asan (scripts/ci-soak-fuzz.sh built it).
 # SOAK_MODES="one idle" and SOAK_PHASE=SECONDS choose the phases and their
 # length (to look at one of them alone, e.g. under a profiler).
@@ -165,7 +172,7 @@ phase_len=$(( total / 3 ))
 [ $phase_len -gt 600 ] && phase_len=600
 phase_len=${SOAK_PHASE:-$phase_len}
 figures=$work/rss.tsv
-printf 'phase\tmode\tseconds\tvmrss_kb\n' > "$figures"
+printf 'phase\tmode\tseconds\tvmrss_kb\theap_kb\n' > "$figures"
 failed=0
 elapsed=0 n=0
 modes=(${SOAK_MODES:-all one idle})
@@ -183,7 +190,8 @@ while [ $elapsed -lt $total ]; do
     one) write_options 0; args+=(--start) ;;
     idle) write_options 1; port=$(free_port); args+=(--http "$port") ;;
   esac
-  "$bin/skyvane" "${args[@]}" >> "$work/skyvane-$n-$mode.log" 2>&1 &
+  rm -f "$work/heap.count"
+  SKYVANE_HEAP_LOG=$work/heap.count "$bin/skyvane" "${args[@]}" >> "$work/skyvane-$n-$mode.log" 2>&1 &
   app=$!
   driver=
   if [ "$mode" = idle ]; then
@@ -198,8 +206,10 @@ while [ $elapsed -lt $total ]; do
     t=$(( t + 10 ))
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app/status" 2>/dev/null || true)
     [ -n "$rss" ] || continue
-    printf '%s\t%s\t%s\t%s\n' "$n" "$mode" "$t" "$rss" >> "$figures"
-    printf '%s %s\n' "$t" "$rss" >> "$work/phase.rss"
+    heap=$(awk '{ printf "%d", $1 / 1024 }' "$work/heap.count" 2>/dev/null || true)
+    [ -n "$heap" ] || heap=-
+    printf '%s\t%s\t%s\t%s\t%s\n' "$n" "$mode" "$t" "$rss" "$heap" >> "$figures"
+    printf '%s %s %s\n' "$t" "$rss" "$heap" >> "$work/phase.rss"
   done
   rc=0
   wait "$app" || rc=$?
@@ -214,25 +224,39 @@ while [ $elapsed -lt $total ]; do
     fi
   fi
   # After the first minute (start-up, fonts, the first pictures and pages):
-  # the mean of the second minute against the mean of the last minute. A
-  # minute holds a whole swing of the memory (pages built and dropped, the
-  # sanitizer's quarantine), so neither a busy sample nor a quiet one decides.
-  read -r base last peak < <(awk '
-    { t[n] = $1; v[n++] = $2; if ($2 > p) p = $2 }
+  # the second minute against the last minute. Resident memory: the minutes'
+  # means (a minute holds a whole swing of pages built and dropped). Heap:
+  # the minutes' lowest samples.
+  read -r base last peak hbase hlast < <(awk '
+    { t[n] = $1; v[n] = $2; h[n] = $3; n++; if ($2 > p) p = $2 }
     END {
+      hb = hl = -1
       for (i = 0; i < n; i++) {
-        if (t[i] > 60 && t[i] <= 120) { b += v[i]; nb++ }
-        if (t[i] > t[n - 1] - 60) { l += v[i]; nl++ }
+        second = t[i] > 60 && t[i] <= 120; final = t[i] > t[n - 1] - 60
+        if (second) { b += v[i]; nb++ }
+        if (final) { l += v[i]; nl++ }
+        if (h[i] != "-" && second && (hb < 0 || h[i] + 0 < hb)) hb = h[i] + 0
+        if (h[i] != "-" && final && (hl < 0 || h[i] + 0 < hl)) hl = h[i] + 0
       }
-      if (n > 0 && t[n - 1] >= 180 && nb > 0) printf "%d %d %d\n", b / nb, l / nl, p
-      else printf "- - %d\n", p + 0 }' "$work/phase.rss")
+      if (n > 0 && t[n - 1] >= 180 && nb > 0) printf "%d %d %d %d %d\n", b / nb, l / nl, p, hb, hl
+      else printf "- - %d - -\n", p + 0 }' "$work/phase.rss")
   if [ "$base" = - ]; then
     echo "phase $n ($mode): $t s, exit $rc, VmRSS peak $peak kB (too short to judge growth)"
   else
-    growth=$(awk -v b="$base" -v l="$last" 'BEGIN { printf "%+.1f", (l - b) * 100 / b }')
-    echo "phase $n ($mode): $t s, exit $rc, VmRSS second minute $base kB, last minute $last kB ($growth %), peak $peak kB"
-    if awk -v b="$base" -v l="$last" 'BEGIN { exit !(l > b * 1.05) }'; then
-      echo "FAIL phase $n ($mode): resident memory grew by more than 5 % after the first minute"
+    pct() { awk -v b="$1" -v l="$2" 'BEGIN { printf "%+.1f", (l - b) * 100 / b }'; }
+    over() { awk -v b="$1" -v l="$2" -v limit="$3" 'BEGIN { exit !(l > b * (1 + limit / 100)) }'; }
+    rss_limit=5
+    if [ "$hbase" -gt 0 ] && [ "$hlast" -gt 0 ]; then
+      rss_limit=15
+      echo "phase $n ($mode): heap second minute $hbase kB, last minute $hlast kB ($(pct "$hbase" "$hlast") %)"
+      if over "$hbase" "$hlast" 5; then
+        echo "FAIL phase $n ($mode): the heap grew by more than 5 % after the first minute"
+        failed=1
+      fi
+    fi
+    echo "phase $n ($mode): $t s, exit $rc, VmRSS second minute $base kB, last minute $last kB ($(pct "$base" "$last") %), peak $peak kB"
+    if over "$base" "$last" "$rss_limit"; then
+      echo "FAIL phase $n ($mode): resident memory grew by more than $rss_limit % after the first minute"
       failed=1
     fi
   fi

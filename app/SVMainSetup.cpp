@@ -11,6 +11,7 @@
 #include "display/meetmode/MeetMode.h"
 #include "feed/ScoreFeed.h"
 #include "app/setup/SetupUnits.h"
+#include "net/WebServer.h"
 
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -98,12 +99,15 @@ void TfrmSGMain::btnSetupClick()
                                s.read(sv::setting::HttpPort));
     };
     const auto web = webSettings();
+    const QString token = m_settings->read(sv::setting::HttpToken);
     {
         sv::setup::TfrmSetupUnits dlg(*m_settings, *this, this);
         dlg.exec();
     }
     if (webSettings() != web)
         StartWebServer();
+    else if (m_settings->read(sv::setting::HttpToken) != token && WebServer())
+        WebServer()->dropClientsWithoutAccess(); // a renewed token shuts out whoever had the old one
     if (m_meet)
         m_meet->refreshSelectors();
     RefreshSelectors();

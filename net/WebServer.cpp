@@ -86,6 +86,7 @@ WebServer::WebServer(WebApi &api, const sv::Clock *clock, QObject *parent)
     : QAbstractHttpServer(parent)
     , m_api(api)
     , m_clock(clock ? *clock : sv::Clock::system())
+    , m_isLocal(isLoopbackPeer)
 {
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::acceptWebSockets);
 }
@@ -162,7 +163,7 @@ bool WebServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     r.authorization = request.value(QByteArrayLiteral("authorization"));
     r.contentLength = request.value(QByteArrayLiteral("content-length")).toLongLong();
     r.body = request.body();
-    r.fromLoopback = isLoopbackPeer(request.remoteAddress());
+    r.fromLoopback = m_isLocal(request.remoteAddress());
     const WebResponse response = m_api.handle(r);
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.write(r.method == "HEAD" ? QByteArray() : response.body,
@@ -190,7 +191,7 @@ void WebServer::acceptWebSockets()
         r.path = url.path();
         r.query = QUrlQuery(url);
         r.authorization = socket->request().rawHeader(QByteArrayLiteral("Authorization"));
-        r.fromLoopback = isLoopbackPeer(socket->peerAddress());
+        r.fromLoopback = m_isLocal(socket->peerAddress());
         const RouteMatch match = matchRoute(r.path);
         const bool known = match.route == Route::DisplayFrames && match.display <= m_api.frames().displayCount();
         if (!known || !readAllowed(r, m_api.token())) {
@@ -199,7 +200,7 @@ void WebServer::acceptWebSockets()
             socket->deleteLater();
             continue;
         }
-        m_clients.append({socket, match.display, frameOptions(r.query), 0});
+        m_clients.append({socket, match.display, frameOptions(r.query), 0, r});
         connect(socket, &QWebSocket::bytesWritten, this, [this, socket](qint64 written) {
             for (Client &c : m_clients)
                 if (c.socket == socket)
@@ -224,6 +225,20 @@ void WebServer::removeClient(QWebSocket *socket)
             return;
         }
     }
+}
+
+int WebServer::dropClientsWithoutAccess()
+{
+    const QString token = m_api.token();
+    int dropped = 0;
+    for (const Client &c : std::as_const(m_clients)) {
+        if (!readAllowed(c.access, token)) {
+            // Its disconnected signal removes it from the list.
+            c.socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("the token has changed"));
+            ++dropped;
+        }
+    }
+    return dropped;
 }
 
 int WebServer::clientCount(int display) const

@@ -27,6 +27,7 @@
 #include <QList>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 class QTcpServer;
@@ -64,6 +65,12 @@ public:
     // Clients watching `display` (0: all).
     int clientCount(int display = 0) const;
     QList<int> watchedDisplays() const;
+    // After the token changed: closes every frame client that would not be
+    // let in now (those admitted with the old token); returns how many.
+    int dropClientsWithoutAccess();
+    // Which peers count as this machine (default isLoopbackPeer); tests use
+    // it to play a peer from elsewhere on a loopback port.
+    void setLocalPeerRule(std::function<bool(const QHostAddress &)> rule) { m_isLocal = std::move(rule); }
     // Frames not sent to a client because its socket was full.
     qint64 droppedFrames() const { return m_dropped; }
     qint64 sentFrames() const { return m_sent; }
@@ -83,6 +90,7 @@ private:
         int display = 0;
         FrameOptions options;
         qint64 queuedBytes = 0;
+        WebRequest access; // what it came with, checked again when the token changes
     };
     struct Pace
     {
@@ -107,6 +115,7 @@ private:
     QTcpServer *m_tcp = nullptr;
     QList<Client> m_clients;
     QHash<int, Pace> m_pace;
+    std::function<bool(const QHostAddress &)> m_isLocal;
     qint64 m_dropped = 0;
     qint64 m_sent = 0;
     // Last member: waited for first, so no encoding outlives the server.

@@ -12,6 +12,7 @@
 #include "display/countdown/Countdown.h"
 #include "feed/ScoreFeed.h"
 #include "net/WebServer.h"
+#include "net/WebToken.h"
 #include "results/playlist/PlaylistFile.h"
 #include "results/ui/ResultsGraphic.h"
 #include "tools/MeetSim.h"
@@ -358,6 +359,44 @@ private slots:
         // A client that goes away is forgotten.
         socket.close();
         QTRY_COMPARE(m_main->WebServer()->clientCount(), 0);
+    }
+
+    // A frame client from elsewhere comes in with the token; once the token
+    // is renewed it is shut out, and only the new token lets a client in.
+    void renewedTokenShutsOutOldClients()
+    {
+        openServing();
+        sv::net::WebServer *server = m_main->WebServer();
+        server->setLocalPeerRule([](const QHostAddress &) { return false; }); // every peer is from elsewhere
+        const QString frames = QStringLiteral("ws://127.0.0.1:%1/display/1/frames?token=").arg(server->port());
+        auto open = [](QWebSocket &socket, const QString &url) {
+            socket.setProxy(QNetworkProxy::NoProxy);
+            socket.open(QUrl(url));
+        };
+
+        QWebSocket stranger;
+        QSignalSpy strangerGone(&stranger, &QWebSocket::disconnected);
+        open(stranger, frames + QStringLiteral("wrong"));
+        QTRY_COMPARE_WITH_TIMEOUT(strangerGone.count(), 1, 10000);
+
+        QWebSocket old;
+        QSignalSpy oldFrames(&old, &QWebSocket::binaryMessageReceived);
+        QSignalSpy oldGone(&old, &QWebSocket::disconnected);
+        open(old, frames + m_main->settings().read(sv::setting::HttpToken));
+        QTRY_VERIFY_WITH_TIMEOUT(oldFrames.count() > 0, 10000);
+        QCOMPARE(server->dropClientsWithoutAccess(), 0); // the token is unchanged
+
+        const QString renewed = sv::net::renewWebToken(m_main->settings()); // Setup's "New Token"
+        QCOMPARE(server->dropClientsWithoutAccess(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(oldGone.count(), 1, 10000);
+        QCOMPARE(old.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+        QTRY_COMPARE(server->clientCount(), 0);
+
+        QWebSocket fresh;
+        QSignalSpy freshFrames(&fresh, &QWebSocket::binaryMessageReceived);
+        open(fresh, frames + renewed);
+        QTRY_VERIFY_WITH_TIMEOUT(freshFrames.count() > 0, 10000);
+        QCOMPARE(server->clientCount(), 1);
     }
 
     void transparentStillHasAlphaWhereTheKeyWas()

@@ -202,7 +202,9 @@ finish() { # EXPECTED-RESTARTS (-1: any)
 stops_done=0
 case "$mode" in
 pg)
-  start_meet $((20 + stops * (down + 12)))
+  # Posting outlasts the stops, however slowly the copies come back (a stop
+  # with its recovery takes 15-17 s here), so every new copy has scores to take.
+  start_meet $((20 + stops * (down + 20)))
   for i in $(seq 1 "$stops"); do
     sleep $((3 + RANDOM % 3))
     how=$([ $((i % 2)) -eq 1 ] && echo immediate || echo fast)

@@ -13,9 +13,10 @@
 #            and the clock, and the countdown started over the web remote
 #            control again and again (one left to finish, one stopped early)
 # A phase lasts a third of the time, at least 1 and at most 10 minutes. Every
-# 10 s the running copy's resident memory (VmRSS) and, in the checked build,
-# its heap (the sanitizer's count of live bytes, which the program writes to
-# $SKYVANE_HEAP_LOG) are sampled. Memory growth is judged from the second
+# 10 s the running copy's resident memory (VmRSS) is sampled and, in the
+# checked build, its heap (the sanitizer's count of live bytes, which the
+# program writes to $SKYVANE_HEAP_LOG every second; the lowest of the ten
+# seconds' readings). Memory growth is judged from the second
 # minute to the last (phases of 3 minutes or more): the heap's lowest sample
 # of each minute (the floor the pictures and pages of the moment stand on)
 # may grow by 5 %; the resident memory's minute means by 5 % too when there
@@ -202,12 +203,17 @@ while [ $elapsed -lt $total ]; do
   t=0
   : > "$work/phase.rss"
   while kill -0 "$app" 2>/dev/null; do
-    sleep 10
+    # The heap count is read every second and its lowest reading kept: a
+    # picture or page alive at one instant is not the program's floor.
+    heap=-
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      sleep 1
+      h=$(awk '{ printf "%d", $1 / 1024 }' "$work/heap.count" 2>/dev/null || true)
+      if [ -n "$h" ] && { [ "$heap" = - ] || [ "$h" -lt "$heap" ]; }; then heap=$h; fi
+    done
     t=$(( t + 10 ))
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app/status" 2>/dev/null || true)
     [ -n "$rss" ] || continue
-    heap=$(awk '{ printf "%d", $1 / 1024 }' "$work/heap.count" 2>/dev/null || true)
-    [ -n "$heap" ] || heap=-
     printf '%s\t%s\t%s\t%s\t%s\n' "$n" "$mode" "$t" "$rss" "$heap" >> "$figures"
     printf '%s %s %s\n' "$t" "$rss" "$heap" >> "$work/phase.rss"
   done
@@ -226,7 +232,8 @@ while [ $elapsed -lt $total ]; do
   # After the first minute (start-up, fonts, the first pictures and pages):
   # the second minute against the last minute. Resident memory: the minutes'
   # means (a minute holds a whole swing of pages built and dropped). Heap:
-  # the minutes' lowest samples.
+  # the minutes' lowest samples, leaving out the very last one (it may catch
+  # the copy closing its windows at the end).
   read -r base last peak hbase hlast < <(awk '
     { t[n] = $1; v[n] = $2; h[n] = $3; n++; if ($2 > p) p = $2 }
     END {
@@ -236,7 +243,7 @@ while [ $elapsed -lt $total ]; do
         if (second) { b += v[i]; nb++ }
         if (final) { l += v[i]; nl++ }
         if (h[i] != "-" && second && (hb < 0 || h[i] + 0 < hb)) hb = h[i] + 0
-        if (h[i] != "-" && final && (hl < 0 || h[i] + 0 < hl)) hl = h[i] + 0
+        if (h[i] != "-" && t[i] > t[n - 1] - 70 && i < n - 1 && (hl < 0 || h[i] + 0 < hl)) hl = h[i] + 0
       }
       if (n > 0 && t[n - 1] >= 180 && nb > 0) printf "%d %d %d %d %d\n", b / nb, l / nl, p, hb, hl
       else printf "- - %d - -\n", p + 0 }' "$work/phase.rss")

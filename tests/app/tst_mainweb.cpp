@@ -252,7 +252,15 @@ private slots:
         QFile playlist(QDir(world().settingsDir()).filePath(QStringLiteral("finals.svplaylist")));
         QVERIFY(playlist.open(QIODevice::WriteOnly));
         playlist.close();
-        const QByteArray before = call("GET", QStringLiteral("/api/status")).body;
+        // What the displays show moves on by itself (the idle cycle), so the
+        // rest of the status is compared.
+        auto statusWithoutDisplays = [this] {
+            QJsonObject o = status();
+            o.remove(QStringLiteral("displays"));
+            return o;
+        };
+        const QJsonObject before = statusWithoutDisplays();
+        QVERIFY(!before.isEmpty());
         const QString token = m_main->settings().read(sv::setting::HttpToken);
         const QList<QByteArray> refused{{}, "Bearer wrong-" + token.toLatin1(), "Bearer", "Basic " + token.toLatin1(),
                                         token.toLatin1()};
@@ -267,7 +275,7 @@ private slots:
         QVERIFY(!m_main->ResultsWindowOpen());
         for (const TfrmDisplay *d : m_main->DisplaysInUse())
             QVERIFY(d->StaticPictureFile().isEmpty());
-        QCOMPARE(call("GET", QStringLiteral("/api/status")).body, before);
+        QCOMPARE(statusWithoutDisplays(), before);
     }
 
     void badBodiesAndNamesRefused_data()

@@ -62,10 +62,11 @@ int takeQuitAfter(QStringList &parameters, QStringList &errors)
 #ifdef SV_SANITIZER_HEAP_COUNT
 // The checked build only: when SKYVANE_HEAP_LOG names a file, the bytes the
 // program holds on the heap (the sanitizer's own count of live allocations)
-// are written there every second (often enough for the soak to find the
-// floor between the pictures and pages that come and go). The soak judges growth on it, since the
-// resident memory of this build also holds the sanitizer's quarantine and
-// free lists, which creep towards their own high-water mark.
+// are written there every second, often enough for the soak to find the
+// floor between the pictures and pages that come and go. The soak judges
+// growth on it, since the resident memory of this build also holds the
+// sanitizer's quarantine and free lists, which creep towards their own
+// high-water mark.
 void startHeapLog(QObject *owner)
 {
     const QString path = qEnvironmentVariable("SKYVANE_HEAP_LOG");

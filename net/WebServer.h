@@ -12,8 +12,8 @@
 // sooner waits and is replaced by a newer one. Frames are encoded on a pool
 // of their own, never on the thread that drives the displays (a 1920x1080
 // PNG takes tens of milliseconds); a display's next frame waits for its
-// previous encoding. A client whose socket still
-// holds more than kMaxQueuedBytes unsent gets no new frame until it drains
+// previous encoding. A client whose socket still holds more than
+// kMaxQueuedBytes unsent gets no new frame until it drains
 // (the frame is dropped for that client only), so a slow or vanished
 // browser never holds up the displays or the other clients. A connection
 // that sends more than kMaxRequestBytes before an answer is cut.

@@ -199,6 +199,22 @@ finish() { # EXPECTED-RESTARTS (-1: any)
   say "passed"
 }
 
+# The busy cases: COMMAND (one write transaction) again and again, half a
+# second apart, until the simulated meet is over; then the checks.
+with_busy_writer() { # COMMAND...
+  (
+    while :; do
+      "$@" >/dev/null
+      sleep 0.5
+    done
+  ) &
+  writer=$!
+  wait "$sim" || fail "meetsim live failed"
+  sim=
+  kill "$writer"; writer=
+  finish 0
+}
+
 stops_done=0
 case "$mode" in
 pg)
@@ -247,35 +263,15 @@ busy-sqlite)
   start_meet 40
   # Another program writing: the write lock held 3 s of every 3.5 s, below
   # the 5 s busy time-out every connection of the program waits.
-  (
-    while :; do
-      sqlite3 "$db" "PRAGMA busy_timeout=10000;" "BEGIN IMMEDIATE;" "update Host set LastMeet = LastMeet;" \
-        ".shell sleep 3" "COMMIT;" >/dev/null
-      sleep 0.5
-    done
-  ) &
-  writer=$!
-  wait "$sim" || fail "meetsim live failed"
-  sim=
-  kill "$writer"; writer=
-  finish 0
+  with_busy_writer sqlite3 "$db" "PRAGMA busy_timeout=10000;" "BEGIN IMMEDIATE;" "update Host set LastMeet = LastMeet;" \
+    ".shell sleep 3" "COMMIT;"
   ;;
 busy-pg)
   start_meet 40
   # Long write transactions: rows of the meet updated and the consumption
   # table locked against inserts for 3 s at a time, below the 15 s the
   # program waits for a statement.
-  (
-    while :; do
-      sql "begin; update Gymnasts set AA = AA where MeetID = $meet;
-           lock table QueueDone in share row exclusive mode; select pg_sleep(3); commit;" >/dev/null
-      sleep 0.5
-    done
-  ) &
-  writer=$!
-  wait "$sim" || fail "meetsim live failed"
-  sim=
-  kill "$writer"; writer=
-  finish 0
+  with_busy_writer sql "begin; update Gymnasts set AA = AA where MeetID = $meet;
+    lock table QueueDone in share row exclusive mode; select pg_sleep(3); commit;"
   ;;
 esac
